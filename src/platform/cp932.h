@@ -1,0 +1,22 @@
+#pragma once
+// Conversion between the program's wide texts and code page 932, the byte form of every text that
+// crosses into a file, the resource library or a multimedia command.
+#include <QByteArray>
+#include <QString>
+
+namespace cp932 {
+
+// Characters that code page 932 cannot hold become "?", as the system conversion does.
+QByteArray fromUnicode(const QString& text);
+
+// Bytes that form no character, and a lead byte with nothing after it, become U+FFFD each.
+QString toUnicode(const QByteArray& bytes);
+QString toUnicode(const char* data, qsizetype size);
+
+// Byte length of the text in code page 932.
+qsizetype byteLength(const QString& text);
+
+// True when b starts a double-byte character.
+constexpr bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+} // namespace cp932

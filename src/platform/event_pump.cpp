@@ -1,0 +1,34 @@
+#include "platform/event_pump.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace platform {
+namespace {
+QtEventPump qtPump;
+EventPump* current = &qtPump;
+} // namespace
+
+void QtEventPump::doEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtEventPump::sleep(int milliseconds) {
+    if (milliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void QtEventPump::endProcess(int exitCode) {
+    // Everything worth keeping has been written by now; leave without window handlers or destructors.
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
+EventPump& events() { return *current; }
+void setEvents(EventPump* pump) { current = pump ? pump : &qtPump; }
+
+} // namespace platform

@@ -1,0 +1,121 @@
+#include "platform/file_access.h"
+
+#include "platform/vb_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+bool parentExists(const QString& path) {
+    const QFileInfo info(path);
+    return QFileInfo(info.absolutePath()).isDir();
+}
+
+[[noreturn]] void raiseOpenError(int err, const QString& path) {
+    vb::raise(vb::fileErrorFromErrno(err, parentExists(path)));
+}
+
+int openForReading(const QString& path) {
+    if (path.isEmpty())
+        vb::raise(vb::BadFileName);
+    const QByteArray local = QFile::encodeName(path);
+    int fd;
+    do {
+        fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        raiseOpenError(errno, path);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        vb::raise(vb::PathFileAccessError);
+    }
+    return fd;
+}
+
+} // namespace
+
+bool FileExists(const QString& pattern) {
+    if (pattern.isEmpty())
+        return false;
+    const QFileInfo info(pattern);
+    const QString name = info.fileName();
+    if (name.isEmpty())
+        return false;
+    QDir dir(info.path());
+    if (!dir.exists())
+        return false;
+    // Ordinary files only; QDir leaves hidden ones out unless asked.
+    const QStringList found = dir.entryList(QStringList{name}, QDir::Files | QDir::NoDotAndDotDot);
+    return !found.isEmpty();
+}
+
+void CheckOpenForInput(const QString& path) { ::close(openForReading(path)); }
+
+BinaryReader::BinaryReader(const QString& path) : fd_(openForReading(path)) {}
+
+BinaryReader::~BinaryReader() { close(); }
+
+void BinaryReader::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+void BinaryReader::fill() {
+    pos_ = 0;
+    end_ = 0;
+    if (fd_ < 0 || eof_)
+        return;
+    ssize_t got;
+    do {
+        got = ::read(fd_, buffer_, sizeof buffer_);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        vb::raise(errno == EIO ? vb::DeviceIoError : vb::PathFileAccessError);
+    if (got == 0)
+        eof_ = true;
+    end_ = got;
+}
+
+void BinaryReader::read(char* into, qsizetype size) {
+    while (size > 0) {
+        if (pos_ == end_) {
+            fill();
+            if (end_ == 0)
+                vb::raise(vb::InputPastEndOfFile);
+        }
+        const qsizetype n = std::min(size, end_ - pos_);
+        std::memcpy(into, buffer_ + pos_, static_cast<size_t>(n));
+        pos_ += n;
+        into += n;
+        size -= n;
+    }
+}
+
+qint16 BinaryReader::readInt16() { return static_cast<qint16>(readUInt16()); }
+
+quint16 BinaryReader::readUInt16() {
+    unsigned char b[2];
+    read(reinterpret_cast<char*>(b), 2);
+    return static_cast<quint16>(b[0] | (b[1] << 8));
+}
+
+QByteArray BinaryReader::readBytes(qsizetype size) {
+    QByteArray out;
+    if (size <= 0)
+        return out;
+    out.resize(size);
+    read(out.data(), size);
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+// File tests and reads with the board's classic error numbers.
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// True when the pattern (wildcards * and ? allowed in the file name part) matches at least one
+// ordinary, non-hidden file. A folder, a hidden file or an empty text matches nothing.
+bool FileExists(const QString& pattern);
+
+// Opens the path for reading and closes it at once; raises 53 (missing file), 76 (missing folder),
+// 75 (no access, a folder) and the other file errors as the open fails.
+void CheckOpenForInput(const QString& path);
+
+// Opens a file for sequential binary reading; every failure raises the matching classic error, and a
+// read past the end raises 62.
+class BinaryReader {
+public:
+    explicit BinaryReader(const QString& path);
+    ~BinaryReader();
+    BinaryReader(const BinaryReader&) = delete;
+    BinaryReader& operator=(const BinaryReader&) = delete;
+
+    void read(char* into, qsizetype size);
+    qint16 readInt16();
+    quint16 readUInt16();
+    QByteArray readBytes(qsizetype size);
+    void close();
+
+private:
+    void fill();
+
+    int fd_ = -1;
+    char buffer_[16384];
+    qsizetype pos_ = 0;
+    qsizetype end_ = 0;
+    bool eof_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#include "platform/fonts.h"
+
+#include "platform/twips.h"
+
+#include <QHash>
+
+namespace fonts {
+namespace {
+
+const QHash<QString, QString>& table() {
+    static const QHash<QString, QString> t = {
+        {kGothic, QStringLiteral("IPAGothic")},
+        {kMincho, QStringLiteral("IPAMincho")},
+        {kPGothic, QStringLiteral("IPAPGothic")},
+        {QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")},
+        {QStringLiteral("MS Mincho"), QStringLiteral("IPAMincho")},
+        {QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")},
+    };
+    return t;
+}
+
+} // namespace
+
+void installSubstitutions() {
+    for (auto it = table().cbegin(); it != table().cend(); ++it)
+        QFont::insertSubstitution(it.key(), it.value());
+}
+
+QString family(const QString& designedFace) { return table().value(designedFace, designedFace); }
+
+QFont make(const QString& designedFace, double points, bool bold) {
+    QFont f(family(designedFace));
+    f.setPixelSize(twips::pointsToPixels(points));
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace fonts

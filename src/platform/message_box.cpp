@@ -1,0 +1,71 @@
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+namespace {
+QtDialogs qtDialogs;
+Dialogs* current = &qtDialogs;
+} // namespace
+
+QString applicationTitle() { return QStringLiteral("トルミナ"); }
+
+int QtDialogs::messageBox(QWidget* owner, const QString& prompt, int style, const QString& title) {
+    QMessageBox box(owner ? owner : QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setText(prompt);
+    switch (style & 0x70) {
+    case vb::vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vb::vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vb::vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vb::vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    struct Choice {
+        QMessageBox::StandardButton button;
+        int result;
+        const char* text;
+    };
+    std::vector<Choice> choices;
+    switch (style & 0x7) {
+    case vb::vbOKCancel:
+        choices = {{QMessageBox::Ok, vb::vbOK, "OK"}, {QMessageBox::Cancel, vb::vbCancel, "キャンセル"}};
+        break;
+    case vb::vbYesNoCancel:
+        choices = {{QMessageBox::Yes, vb::vbYes, "はい(&Y)"},
+                   {QMessageBox::No, vb::vbNo, "いいえ(&N)"},
+                   {QMessageBox::Cancel, vb::vbCancel, "キャンセル"}};
+        break;
+    case vb::vbYesNo:
+        choices = {{QMessageBox::Yes, vb::vbYes, "はい(&Y)"}, {QMessageBox::No, vb::vbNo, "いいえ(&N)"}};
+        break;
+    default: choices = {{QMessageBox::Ok, vb::vbOK, "OK"}}; break;
+    }
+    for (const Choice& c : choices) {
+        box.addButton(c.button);
+        box.button(c.button)->setText(QString::fromUtf8(c.text));
+    }
+    box.setDefaultButton(choices.front().button);
+    box.exec();
+    const auto pressed = box.standardButton(box.clickedButton());
+    for (const Choice& c : choices)
+        if (c.button == pressed)
+            return c.result;
+    // Escape on a box without a cancel button: the last choice (No or OK), as the system box does.
+    return choices.back().result;
+}
+
+int QtDialogs::execModal(QDialog* dialog) { return dialog->exec(); }
+
+Dialogs& dialogs() { return *current; }
+void setDialogs(Dialogs* d) { current = d ? d : &qtDialogs; }
+
+} // namespace platform
+
+int MsgBox(const QString& prompt, int style, const QString& title, QWidget* owner) {
+    return platform::dialogs().messageBox(owner, prompt, style,
+                                          title.isEmpty() ? platform::applicationTitle() : title);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The board's timer control: it ticks only while enabled *and* its interval is above 0 (interval 0
+// means "no ticks", unlike a QTimer, which would spin), on a 1/64 s clock as on the systems the board
+// was designed for: a period is rounded up to whole 15.625 ms steps, so interval 1 ticks 64 times a
+// second on average and interval 1000 exactly once a second.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+namespace platform {
+
+class BoardTimer : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabled)
+    Q_PROPERTY(int Interval READ Interval WRITE setInterval)
+
+public:
+    static constexpr double kStepMs = 1000.0 / 64.0;
+
+    explicit BoardTimer(QObject* parent = nullptr);
+
+    bool Enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    int Interval() const { return interval_; }
+    // Changing the interval restarts the period from now, as the original control did.
+    void setInterval(int milliseconds);
+
+    // The average period actually ticked, in milliseconds; 0 when the timer cannot tick.
+    double effectivePeriodMs() const;
+    static double effectivePeriodMs(int interval);
+    // True while ticks are scheduled (enabled and interval above 0).
+    bool isTicking() const { return timer_.isActive(); }
+
+signals:
+    void Timer();
+
+private:
+    void reschedule();
+    void onTimeout();
+
+    bool enabled_ = false;
+    int interval_ = 0;
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 ticks_ = 0;
+};
+
+} // namespace platform

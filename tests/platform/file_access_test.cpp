@@ -1,0 +1,61 @@
+#include "platform/file_access.h"
+#include "platform/vb_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const vb::Error& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class FileAccess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        put("12.hy3", "abc");
+        put(".hidden.bmp", "x");
+        QDir(dir.path()).mkdir(QStringLiteral("folder.bmp"));
+    }
+    void put(const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QString at(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QTemporaryDir dir;
+};
+
+TEST_F(FileAccess, FileExistsMatchesOrdinaryVisibleFilesOnly) {
+    EXPECT_TRUE(platform::FileExists(at("12.hy3")));
+    EXPECT_TRUE(platform::FileExists(at("*.hy3")));
+    EXPECT_TRUE(platform::FileExists(at("1?.hy3")));
+    EXPECT_FALSE(platform::FileExists(at("13.hy3")));
+    EXPECT_FALSE(platform::FileExists(at(".hidden.bmp")));
+    EXPECT_FALSE(platform::FileExists(at("folder.bmp")));
+    EXPECT_FALSE(platform::FileExists(at("nowhere/12.hy3")));
+    EXPECT_FALSE(platform::FileExists(QString()));
+}
+
+TEST_F(FileAccess, OpeningForInputReportsClassicNumbers) {
+    EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("12.hy3")); }), 0);
+    EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("13.hy3")); }), vb::FileNotFound);
+    EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("nowhere/12.hy3")); }), vb::PathNotFound);
+    EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("folder.bmp")); }), vb::PathFileAccessError);
+}
+
+TEST_F(FileAccess, ReadingPastTheEndRaises62) {
+    platform::BinaryReader in(at("12.hy3"));
+    EXPECT_EQ(in.readBytes(2), QByteArray("ab"));
+    EXPECT_EQ(errorOf([&] { in.readInt16(); }), vb::InputPastEndOfFile);
+}
+
+} // namespace

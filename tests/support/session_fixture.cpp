@@ -1,0 +1,49 @@
+#include "support/session_fixture.h"
+
+#include "app/forms.h"
+#include "board/form1.h"
+#include "options/frm_option.h"
+#include "panel/frm_ctl.h"
+#include "support/fare_file_builder.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+void SessionTest::SetUp() {
+    platform::setDialogs(&dialogs);
+    platform::setEvents(&pump);
+    platform::setClock(&clock);
+    sound::setPlayer(&player);
+    app::setModelNumber(QStringLiteral("604"));
+    ASSERT_TRUE(dir.isValid());
+    session = std::make_unique<app::Session>();
+}
+
+void SessionTest::TearDown() {
+    session.reset();
+    sound::setPlayer(nullptr);
+    platform::setClock(nullptr);
+    platform::setEvents(nullptr);
+    platform::setDialogs(nullptr);
+}
+
+void SessionTest::startProgram() { session->start(); }
+
+::Form1& SessionTest::board() { return forms::Form1(); }
+::frmCtl& SessionTest::panel() { return forms::frmCtl(); }
+::frmOption& SessionTest::options() { return forms::frmOption(); }
+
+QString SessionTest::putFareFile(const QString& fileName, const QByteArray& bytes) {
+    const QString path = dir.filePath(fileName);
+    writeFile(path, bytes);
+    options().Text2[0]->setText(dir.path());
+    return path;
+}
+
+void SessionTest::setRouteFromKeypad(const QString& digits) {
+    panel().CommandButton1[10]->click();
+    for (const QChar c : digits)
+        panel().CommandButton1[c.digitValue()]->click();
+    panel().Command1[1]->click();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A fresh set of the program's windows, offscreen, with every platform stand-in replaced by a double.
+#include "app/session.h"
+#include "support/test_doubles.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class Form1;
+class frmCtl;
+class frmOption;
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the board window's load and shows it, as the program does at start.
+    void startProgram();
+
+    ::Form1& board();
+    ::frmCtl& panel();
+    ::frmOption& options();
+
+    // Writes a fare file into the test folder and points the fare-folder option at it.
+    QString putFareFile(const QString& fileName, const QByteArray& bytes);
+    // Keys the route on the keypad and presses "リセット".
+    void setRouteFromKeypad(const QString& digits);
+
+    RecordingDialogs dialogs;
+    RecordingPump pump;
+    FixedClock clock;
+    RecordingPlayer player;
+    QTemporaryDir dir;
+    std::unique_ptr<app::Session> session;
+};
