@@ -1,0 +1,120 @@
+// Reading a full fare file against a raw read of the same bytes, and showing one stop on the board.
+#include "app/forms.h"
+#include "app/route_state.h"
+#include "app/session.h"
+#include "board/form1.h"
+#include "panel/frm_ctl.h"
+#include "platform/event_pump.h"
+#include "platform/fonts.h"
+#include "route/fare_file.h"
+#include "support/fare_file_builder.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString fullRouteFile(QTemporaryDir& dir) {
+    auto rows = simpleRoute(301);
+    for (auto& r : rows)
+        r.name = QStringLiteral("市民病院前・総合運動公園入口");
+    const QString path = dir.filePath(QStringLiteral("12.hy3"));
+    writeFile(path, FareFileBuilder::file(rows));
+    return path;
+}
+
+void BM_LoadRouteFile301(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = fullRouteFile(dir);
+    auto table = std::make_unique<route::RouteTable>();
+    int16_t count = 0, index = 0;
+    for (auto _ : state) {
+        auto outcome = route::LoadRouteFile(dir.path(), QStringLiteral("12"), 1, *table, count, index);
+        benchmark::DoNotOptimize(outcome);
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_LoadRouteFile301)->Unit(benchmark::kMicrosecond);
+
+// The floor: open, read every byte sequentially, close.
+void BM_RawSequentialRead(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(fullRouteFile(dir));
+    std::vector<char> buf(16384);
+    long total = 0;
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        ssize_t n;
+        long sum = 0;
+        while ((n = ::read(fd, buf.data(), buf.size())) > 0)
+            sum += n;
+        ::close(fd);
+        total = sum;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * total);
+}
+BENCHMARK(BM_RawSequentialRead)->Unit(benchmark::kMicrosecond);
+
+// Parsing alone, from memory.
+void BM_ParseFareFile301(benchmark::State& state) {
+    auto rows = simpleRoute(301);
+    const QByteArray bytes = FareFileBuilder::file(rows);
+    for (auto _ : state) {
+        auto records = route::ParseFareFile(bytes);
+        benchmark::DoNotOptimize(records.data());
+    }
+}
+BENCHMARK(BM_ParseFareFile301)->Unit(benchmark::kMicrosecond);
+
+class NoPump final : public platform::EventPump {
+public:
+    void doEvents() override {}
+    void sleep(int) override {}
+    void endProcess(int) override {}
+};
+
+// One stop with fares on both pages: cells, lamps, information digits, name, page switch. With the
+// real event pump the two pauses also repaint what changed.
+void BM_DispData(benchmark::State& state) {
+    NoPump noPump;
+    const bool pumpEvents = state.range(0) != 0;
+    if (!pumpEvents)
+        platform::setEvents(&noPump);
+    {
+        app::Session session;
+        session.start();
+        app::RouteState& st = app::routeState();
+        st.StartSection = 1;
+        st.StopCount = 2;
+        for (int r = 1; r <= 2; ++r) {
+            app::RouteTable()(r).Name = QStringLiteral("市民病院前");
+            for (int i = 1; i <= 60; ++i)
+                app::RouteTable()(r).Fares(i) = static_cast<int16_t>(100 * r + i);
+        }
+        int row = 1;
+        for (auto _ : state) {
+            forms::frmCtl().DispData(row);
+            row = 3 - row;
+        }
+    }
+    platform::setEvents(nullptr);
+}
+BENCHMARK(BM_DispData)->Arg(0)->Arg(1)->ArgNames({"pump"})->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    fonts::installSubstitutions();
+    app::setModelNumber(QStringLiteral("604"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

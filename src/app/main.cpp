@@ -1,0 +1,14 @@
+#include "app/session.h"
+#include "platform/fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication a(argc, argv);
+    // The process ends through the panel's quit question only.
+    a.setQuitOnLastWindowClosed(false);
+    fonts::installSubstitutions();
+    app::Session session;
+    session.start();
+    return a.exec();
+}

@@ -1,0 +1,81 @@
+#include "app/session.h"
+
+#include "app/forms.h"
+#include "app/route_state.h"
+#include "board/form1.h"
+#include "options/frm_option.h"
+#include "panel/frm_ctl.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace app {
+namespace {
+Session* currentSession = nullptr;
+QString modelNumberOverride;
+} // namespace
+
+Session::Session() {
+    if (currentSession)
+        throw std::logic_error("one session at a time");
+    currentSession = this;
+    resetSharedState();
+}
+
+Session::~Session() {
+    // The panel and the board refer to the dialog; it goes last.
+    ctl_.reset();
+    form1_.reset();
+    option_.reset();
+    resetSharedState();
+    currentSession = nullptr;
+}
+
+void Session::start() {
+    form1().Form_Load();
+    form1().show();
+}
+
+::Form1& Session::form1() {
+    if (!form1_)
+        form1_ = std::make_unique<::Form1>();
+    return *form1_;
+}
+
+::frmCtl& Session::ctl() {
+    if (!ctl_)
+        ctl_ = std::make_unique<::frmCtl>();
+    return *ctl_;
+}
+
+::frmOption& Session::option() {
+    if (!option_)
+        option_ = std::make_unique<::frmOption>();
+    return *option_;
+}
+
+Session& Session::current() {
+    if (!currentSession)
+        throw std::logic_error("no session");
+    return *currentSession;
+}
+
+bool Session::exists() { return currentSession != nullptr; }
+
+QString ModelNumber() {
+    if (!modelNumberOverride.isEmpty())
+        return modelNumberOverride;
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+void setModelNumber(const QString& name) { modelNumberOverride = name; }
+
+} // namespace app
+
+namespace forms {
+::Form1& Form1() { return app::Session::current().form1(); }
+::frmCtl& frmCtl() { return app::Session::current().ctl(); }
+::frmOption& frmOption() { return app::Session::current().option(); }
+bool frmOptionLoaded() { return app::Session::current().optionLoaded(); }
+} // namespace forms

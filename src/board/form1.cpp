@@ -1,0 +1,233 @@
+#include "board/form1.h"
+
+#include "app/forms.h"
+#include "app/route_state.h"
+#include "board/builtin_panel.h"
+#include "board/fare_rules.h"
+#include "board/lamp_shape.h"
+#include "controls/chimei/chimei_ctl_bt.h"
+#include "controls/digit/k_degit.h"
+#include "app/mdl604_000.h"
+#include "options/frm_option.h"
+#include "panel/frm_ctl.h"
+#include "platform/clock.h"
+#include "platform/colors.h"
+#include "platform/fonts.h"
+#include "platform/twips.h"
+#include "settings/mdl_ini_io.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+// Lefts of the ten columns of fare cells, in twips.
+constexpr int kCellLefts[10] = {1635, 2523, 3411, 4299, 5187, 6075, 6963, 7851, 8739, 9630};
+constexpr int kCellTops[4] = {540, 1290, 2055, 2805};
+constexpr int kLampLefts[10] = {2310, 3195, 4095, 4995, 5880, 6765, 7635, 8535, 9435, 10305};
+constexpr int kLampTops[2] = {300, 1050};
+constexpr int kLabelLefts[10] = {10545, 11415, 12300, 13200, 14085, 14970, 15855, 16740, 17640, 18525};
+constexpr int kLabelTops[4] = {225, 960, 1725, 2490};
+
+constexpr uint32_t kLampDark = colors::RGB(164, 0, 4);
+constexpr uint32_t kLampBright = colors::RGB(255, 0, 0);
+
+QString indexed(const char* family, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(family)).arg(i); }
+
+} // namespace
+
+Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("Form1"));
+    setFixedSize(twips::size(10665, 3405));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer2.setObjectName(QStringLiteral("Timer2"));
+    Timer1.setInterval(1000);
+    connect(&Timer1, &platform::BoardTimer::Timer, this, &Form1::Timer1_Timer);
+    connect(&Timer2, &platform::BoardTimer::Timer, this, &Form1::Timer2_Timer);
+    layoutControls();
+}
+
+Form1::~Form1() = default;
+
+void Form1::layoutControls() {
+    for (int i = 0; i <= 40; ++i) {
+        Degit[i] = new K_Degit(this);
+        Degit[i]->setObjectName(indexed("Degit", i));
+        if (i == 0) {
+            Degit[i]->setGeometry(twips::rect(2100, -105, 780, 300));
+            Degit[i]->hide();
+        } else {
+            const int row = (i - 1) / 10, col = (i - 1) % 10;
+            Degit[i]->setGeometry(twips::rect(kCellLefts[col], kCellTops[row], 780, 300));
+        }
+    }
+    static const int clockLefts[2] = {5445, 5850};
+    for (int i = 0; i < 2; ++i) {
+        TimeDegit[i] = new K_Degit(this);
+        TimeDegit[i]->setObjectName(indexed("TimeDegit", i));
+        TimeDegit[i]->setKeta(2);
+        TimeDegit[i]->setGeometry(twips::rect(clockLefts[i], -105, 390, 300));
+        TimeDegit[i]->hide();
+    }
+    for (int i = 0; i <= 20; ++i) {
+        shpNumLamp[i] = new LampShape(this);
+        shpNumLamp[i]->setObjectName(indexed("shpNumLamp", i));
+        if (i == 0) {
+            shpNumLamp[i]->setGeometry(twips::rect(810, 30, 120, 120));
+            shpNumLamp[i]->setBackColor(colors::RGB(255, 255, 0));
+            shpNumLamp[i]->hide();
+        } else {
+            const int row = (i - 1) / 10, col = (i - 1) % 10;
+            shpNumLamp[i]->setGeometry(twips::rect(kLampLefts[col], kLampTops[row], 120, 120));
+            shpNumLamp[i]->setBackColor(i == 1 ? kLampDark : colors::RGB(128, 0, 0));
+        }
+    }
+    ChimeiCtl = new ChimeiCtl_BT(this);
+    ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
+    ChimeiCtl->setGeometry(twips::rect(510, 270, 525, 2880));
+    ChimeiCtl->setForeColor(colors::RGB(255, 192, 128));
+
+    // The ticket-number labels lie beyond the right edge on this board: the panel picture prints
+    // the numbers instead.
+    for (int i = 0; i <= 40; ++i) {
+        auto* l = new QLabel(this);
+        l->setObjectName(indexed("lblSeiriNum", i));
+        l->setAlignment(Qt::AlignCenter);
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        l->hide();
+        if (i == 0) {
+            l->setFont(fonts::make(fonts::kPGothic, 11.25, true));
+            l->setStyleSheet(QStringLiteral("color: white;"));
+        } else {
+            const int row = (i - 1) / 10, col = (i - 1) % 10;
+            int left = kLabelLefts[col];
+            if (row > 0 && col == 0)
+                left = 10530;
+            const int top = (i == 2) ? 210 : kLabelTops[row];
+            l->setGeometry(twips::rect(left, top, 780, 240));
+        }
+        lblSeiriNum[i] = l;
+    }
+    static const int holderTops[3] = {4110, 4200, 4650};
+    for (int i = 0; i < 3; ++i) {
+        imgRes[i] = new QLabel(this);
+        imgRes[i]->setObjectName(indexed("imgRes", i));
+        imgRes[i]->move(0, twips::toPx(holderTops[i]));
+        imgRes[i]->hide();
+    }
+    imgRes[0]->setPixmap(QPixmap::fromImage(board::BuiltinPanelPicture()));
+}
+
+void Form1::Form_Load() {
+    // 1. Fare cells in the board's face, blank.
+    for (int i = 1; i <= 40; ++i) {
+        Degit[i]->setDegitStyle(2);
+        Degit[i]->ResetDegit(false);
+    }
+    // 2. Built-in defaults; the first touch of an option loads the options dialog.
+    mdl604_000::SetDefaults();
+    // 3. The options dialog stays hidden.
+    forms::frmOption();
+    // 4. The control panel, modeless; its own load runs now.
+    forms::frmCtl().Form_Load();
+    forms::frmCtl().show();
+    // 5. A one-time raise, not an always-on-top setting.
+    forms::frmCtl().raise();
+    // 6, 7. Board at the top-left corner, panel at the bottom-right corner of the screen.
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect s = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    move(s.topLeft());
+    const QSize panel = forms::frmCtl().frameGeometry().size();
+    forms::frmCtl().move(s.left() + s.width() - panel.width(), s.top() + s.height() - panel.height());
+    // 8. Rounded corners; the shape belongs to the window from now on.
+    setMask(RoundedShape(rect()));
+    // 9.
+    update();
+    // 10.
+    mdlIniIo::ReadIniInfo();
+}
+
+QRegion Form1::RoundedShape(const QRect& client) {
+    // A rounded rectangle from (0, 0) to (right, bottom) with a 7 x 7 pixel corner ellipse.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, client.width(), client.height()), 3.5, 3.5);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+void Form1::DeleteRgn() {
+    // The shape was handed to the window at start-up and goes away with it; the board keeps no
+    // region of its own to delete.
+}
+
+void Form1::setPicture(const QImage& picture) {
+    picture_ = picture;
+    update();
+}
+
+void Form1::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(128, 128, 128));
+    if (!picture_.isNull())
+        p.drawImage(0, 0, picture_);
+}
+
+bool Form1::Is41To60Data(int n) const { return board::HasFares41To60(app::RouteTable()(n)); }
+
+void Form1::Timer2_Timer() {
+    app::RouteState& st = app::routeState();
+    const route::StopRecord& stop = app::RouteTable()(st.PagedStopRow);
+    const bool lateNight = forms::frmCtl().lateNight();
+    const int first = st.Show41To60Next ? 41 : 1;
+    const int offset = st.Show41To60Next ? 40 : 0;
+    for (int i = first; i <= first + 39; ++i) {
+        if (st.Show41To60Next) {
+            if (i <= 60)
+                shpNumLamp[i - 40]->setBackColor(kLampBright);
+        } else if (i <= 20) {
+            shpNumLamp[i]->setBackColor(kLampDark);
+        }
+        K_Degit* cell = Degit[i - offset];
+        cell->setValue(board::LateNightFare(stop.Fares(i), lateNight));
+        if (i > 60)
+            cell->setValue(0);
+    }
+    forms::frmCtl().ShowInformationDigits(st.PagedStopRow);
+    st.Show41To60Next = !st.Show41To60Next;
+}
+
+void Form1::Timer1_Timer() {
+    const QString t = platform::clock().now().time().toString(QStringLiteral("HH:mm:ss"));
+    TimeDegit[0]->setValue(t.mid(0, 2).toInt());
+    TimeDegit[1]->setValue(t.mid(3, 2).toInt());
+}
+
+void Form1::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton)
+        return;
+    // The window manager moves the borderless window as if grabbed by a title bar; without one,
+    // the board moves itself.
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    dragging_ = true;
+    dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* e) {
+    if (dragging_ && (e->buttons() & Qt::LeftButton))
+        move(e->globalPosition().toPoint() - dragOffset_);
+}
+
+void Form1::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+
+void Form1::closeEvent(QCloseEvent* e) {
+    // Closing the board from outside (taskbar, window manager) asks the panel's quit question.
+    e->ignore();
+    forms::frmCtl().QueryUnload();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The fare board as passengers see it: a borderless window with the panel picture, forty fare
+// cells, twenty number lamps, the stop-name strip and the (hidden) clock.
+#include "platform/spec_timer.h"
+
+#include <QImage>
+#include <QWidget>
+#include <array>
+
+class ChimeiCtl_BT;
+class K_Degit;
+class LampShape;
+class QLabel;
+
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    std::array<K_Degit*, 41> Degit{};   // 0 is the hidden spare cell
+    std::array<K_Degit*, 2> TimeDegit{}; // hours, minutes
+    std::array<LampShape*, 21> shpNumLamp{}; // 0 is the hidden spare lamp
+    ChimeiCtl_BT* ChimeiCtl = nullptr;
+    std::array<QLabel*, 41> lblSeiriNum{};
+    std::array<QLabel*, 3> imgRes{}; // picture holders below the visible area
+    platform::BoardTimer Timer1;     // clock
+    platform::BoardTimer Timer2;     // 1-40 / 41-60 page switch
+
+    // The start-up sequence.
+    void Form_Load();
+
+    // Does row n have fares for ticket numbers 41..60?
+    bool Is41To60Data(int n) const;
+    void Timer2_Timer();
+    void Timer1_Timer();
+    void DeleteRgn();
+
+    // The background picture, drawn at natural size from the top-left; the rest is grey.
+    void setPicture(const QImage& picture);
+    const QImage& picture() const { return picture_; }
+
+    // The rounded shape set at start-up, in window pixels.
+    static QRegion RoundedShape(const QRect& client);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void closeEvent(QCloseEvent*) override;
+
+private:
+    void layoutControls();
+
+    QImage picture_;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};

@@ -1,0 +1,382 @@
+#include "panel/frm_ctl.h"
+
+#include "app/forms.h"
+#include "app/route_state.h"
+#include "app/session.h"
+#include "board/form1.h"
+#include "controls/chimei/chimei_ctl_bt.h"
+#include "controls/digit/k_degit.h"
+#include "options/frm_option.h"
+#include "options/option_flags.h"
+#include "platform/clock.h"
+#include "platform/event_pump.h"
+#include "platform/fonts.h"
+#include "platform/message_box.h"
+#include "platform/twips.h"
+#include "platform/vb_error.h"
+#include "route/fare_file.h"
+#include "settings/mdl_ini_io.h"
+#include "sound/mdl_snd_api.h"
+#include "tape/mdl_k_tape.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace {
+
+QString indexed(const char* family, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(family)).arg(i); }
+
+void setColors(QWidget* w, const QColor& back, const QColor& fore) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Button, back);
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::ButtonText, fore);
+    p.setColor(QPalette::WindowText, fore);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kYellow(255, 255, 0);
+const QColor kKeyGrey(224, 224, 224);
+
+} // namespace
+
+frmCtl::frmCtl(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmCtl"));
+    setWindowTitle(QStringLiteral("集中操作盤"));
+    // Fixed border, no minimise or maximise button; a tool window has no taskbar button.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(twips::size(5295, 2595));
+    setColors(this, kBlack, kWhite);
+    buildListPanel();
+    buildKeypadPanel();
+    buildDrivingControls();
+}
+
+frmCtl::~frmCtl() = default;
+
+void frmCtl::buildKeypadPanel() {
+    Frame1[1] = new PanelFrame(this);
+    Frame1[1]->setObjectName(indexed("Frame1", 1));
+    Frame1[1]->setGeometry(4, 4, 146, 165);
+    setColors(Frame1[1], kBlack, kWhite);
+    connect(Frame1[1], &PanelFrame::DblClick, this, [this] { Frame1_DblClick(1); });
+
+    Label2[0] = new QLabel(Frame1[1]);
+    Label2[0]->setObjectName(indexed("Label2", 0));
+    Label2[0]->setGeometry(4, 4, 92, 26);
+    Label2[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2[0]->setFont(fonts::make(fonts::kGothic, 14.25));
+    Label2[0]->setFrameShape(QFrame::Box);
+    setColors(Label2[0], kBlack, QColor(255, 128, 0));
+    Label2[1] = new QLabel(QStringLiteral("-"), Frame1[1]);
+    Label2[1]->setObjectName(indexed("Label2", 1));
+    Label2[1]->setGeometry(98, 4, 10, 26);
+    Label2[1]->hide();
+    Label2[2] = new QLabel(Frame1[1]);
+    Label2[2]->setObjectName(indexed("Label2", 2));
+    Label2[2]->setGeometry(110, 4, 32, 26);
+    Label2[2]->hide();
+
+    // Telephone-style block: 7 8 9 / 4 5 6 / 1 2 3 / 0 系統 区間.
+    static const int order[12] = {7, 8, 9, 4, 5, 6, 1, 2, 3, 0, 10, 11};
+    for (int pos = 0; pos < 12; ++pos) {
+        const int k = order[pos];
+        auto* b = new QPushButton(Frame1[1]);
+        b->setObjectName(indexed("CommandButton1", k));
+        b->setGeometry(4 + (pos % 3) * 30, 34 + (pos / 3) * 27, 30, 27);
+        if (k <= 9) {
+            b->setText(QString::number(k));
+            b->setFont(fonts::make(fonts::kPGothic, 15.75, true));
+            setColors(b, kKeyGrey, kBlack);
+        } else {
+            b->setText(k == 10 ? QStringLiteral("系統") : QStringLiteral("区間"));
+            b->setFont(fonts::make(fonts::kPGothic, 8.25));
+            setColors(b, kYellow, kBlack);
+        }
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this, k] { CommandButton1_Click(k); });
+        CommandButton1[k] = b;
+    }
+    // The section inputs are not used on this board.
+    CommandButton1[11]->hide();
+    CommandButton1[11]->setEnabled(false);
+
+    Command1[1] = new QPushButton(QStringLiteral("リセット"), Frame1[1]);
+    Command1[1]->setObjectName(indexed("Command1", 1));
+    Command1[1]->setGeometry(98, 34, 44, 108);
+    connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
+}
+
+void frmCtl::buildListPanel() {
+    Frame1[0] = new PanelFrame(this);
+    Frame1[0]->setObjectName(indexed("Frame1", 0));
+    Frame1[0]->setGeometry(4, 4, 146, 165);
+    setColors(Frame1[0], kBlack, kWhite);
+    connect(Frame1[0], &PanelFrame::DblClick, this, [this] { Frame1_DblClick(0); });
+
+    Label5 = new QLabel(QStringLiteral("系統設定"), Frame1[0]);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setGeometry(4, 4, 138, 18);
+    Label6 = new QLabel(QStringLiteral("系　統"), Frame1[0]);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setGeometry(4, 28, 138, 16);
+    for (int k = 0; k < 5; ++k) {
+        auto* l = new QListWidget(Frame1[0]);
+        l->setObjectName(indexed("List2", k));
+        for (int d = 0; d <= 9; ++d)
+            l->addItem(QString::number(d));
+        l->setGeometry(4 + k * 28, 48, 26, 24);
+        l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        connect(l, &QListWidget::itemClicked, this, [this, k] { List2_Click(k); });
+        List2[k] = l;
+    }
+    Label7 = new QLabel(QStringLiteral("区間"), Frame1[0]);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7->setGeometry(4, 78, 40, 16);
+    Label7->hide();
+    Label7->setEnabled(false);
+    for (int k = 0; k < 3; ++k) {
+        auto* l = new QListWidget(Frame1[0]);
+        l->setObjectName(indexed("List3", k));
+        for (int d = 0; d <= 9; ++d)
+            l->addItem(QString::number(d));
+        l->setGeometry(48 + k * 28, 76, 26, 24);
+        l->hide();
+        l->setEnabled(false);
+        List3[k] = l;
+    }
+    Command1[0] = new QPushButton(QStringLiteral("リセット"), Frame1[0]);
+    Command1[0]->setObjectName(indexed("Command1", 0));
+    Command1[0]->setGeometry(4, 112, 138, 30);
+    connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
+}
+
+void frmCtl::buildDrivingControls() {
+    static const char* const steps[2] = {"データ戻し", "データ送り"};
+    for (int k = 0; k < 2; ++k) {
+        Command2[k] = new QPushButton(QString::fromUtf8(steps[k]), this);
+        Command2[k]->setObjectName(indexed("Command2", k));
+        Command2[k]->setGeometry(156 + k * 96, 4, 92, 40);
+        setColors(Command2[k], kYellow, kBlack);
+        Command2[k]->setEnabled(false);
+        connect(Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });
+    }
+    Check1 = new QPushButton(QStringLiteral("表示消去"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setCheckable(true);
+    Check1->setGeometry(156, 48, 92, 24);
+    Check1->setEnabled(false);
+
+    Frame6 = new QGroupBox(this);
+    Frame6->setObjectName(QStringLiteral("Frame6"));
+    Frame6->setGeometry(156, 76, 188, 66);
+    setColors(Frame6, kBlack, kWhite);
+    Check2 = new QCheckBox(QStringLiteral("深夜料金"), Frame6);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Check2->setGeometry(4, 2, 90, 18);
+    static const char* const sliderCaptions[2] = {"ｽｸﾛｰﾙ速度", "ｽｸﾛｰﾙ間隔"};
+    for (int k = 0; k < 2; ++k) {
+        Label3[k] = new QLabel(QString::fromUtf8(sliderCaptions[k]), Frame6);
+        Label3[k]->setObjectName(indexed("Label3", k));
+        Label3[k]->setGeometry(4, 22 + k * 21, 56, 18);
+        HScroll1[k] = new QScrollBar(Qt::Horizontal, Frame6);
+        HScroll1[k]->setObjectName(indexed("HScroll1", k));
+        HScroll1[k]->setGeometry(62, 23 + k * 21, 84, 16);
+        // Left end slow, right end fast: the values run from high on the left to low on the right.
+        HScroll1[k]->setInvertedAppearance(true);
+        HScroll1[k]->setInvertedControls(true);
+        Label1[k] = new QLabel(Frame6);
+        Label1[k]->setObjectName(indexed("Label1", k));
+        Label1[k]->setGeometry(148, 22 + k * 21, 36, 18);
+        Label1[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    HScroll1[0]->setRange(1, 2000);
+    HScroll1[0]->setValue(1);
+    HScroll1[1]->setRange(0, 3000);
+    HScroll1[1]->setValue(0);
+    Label1[0]->setText(QStringLiteral("1"));
+    Label1[1]->setText(QStringLiteral("0"));
+
+    Command4 = new QPushButton(QStringLiteral("設定..."), this);
+    Command4->setObjectName(QStringLiteral("Command4"));
+    Command4->setGeometry(252, 48, 46, 24);
+    Command8 = new QPushButton(QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), this);
+    Command8->setObjectName(QStringLiteral("Command8"));
+    Command8->setGeometry(300, 48, 44, 24);
+
+    grpK_Tape = new QGroupBox(this);
+    grpK_Tape->setObjectName(QStringLiteral("grpK_Tape"));
+    grpK_Tape->setGeometry(156, 146, 188, 24);
+    setColors(grpK_Tape, kBlack, kWhite);
+}
+
+void frmCtl::Form_Load() {
+    // 1. The board's taskbar caption carries the model number.
+    forms::Form1().setWindowTitle(QStringLiteral("トルミナケーション - 型番:") + app::ModelNumber());
+    // 2. Rounded keypad keys; each shape belongs to its key from now on.
+    for (int k = 0; k < 12; ++k) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(2, 2, 26, 23), 1, 1);
+        KeyRegions[k] = QRegion(path.toFillPolygon().toPolygon());
+        CommandButton1[k]->setMask(KeyRegions[k]);
+    }
+    // At the very first start the keypad is in front.
+    Frame1[1]->raise();
+    // 3.
+    mdlK_Tape::InitSpeech();
+}
+
+void frmCtl::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    QueryUnload();
+}
+
+void frmCtl::QueryUnload() {
+    if (MsgBox(QStringLiteral("トルミナを終了しますか？"), vb::vbQuestion | vb::vbYesNo,
+               QStringLiteral("トルミナの終了確認"), this) != vb::vbYes)
+        return;
+    forms::Form1().ChimeiCtl->SetChimei(QString());
+    forms::Form1().DeleteRgn();
+    KeyRegions = {};
+    mdlSndAPI::StopAllSounds();
+    mdlK_Tape::ReleaseSpeech();
+    mdlIniIo::WriteIniInfo();
+    platform::events().endProcess(0);
+}
+
+void frmCtl::CommandButton1_Click(int k) {
+    mdlSndAPI::PlaySoundFile(forms::frmOption().txtSelectSound[1]->text(), QStringLiteral("S1"), false, 0);
+    if (k >= 0 && k <= 9) {
+        if (Label2[0]->text().size() >= 5)
+            return;
+        Label2[0]->setText(Label2[0]->text() + QString::number(k));
+    } else if (k == 10) {
+        Label2[0]->clear();
+    } else if (k == 11) {
+        Label2[2]->clear();
+    }
+}
+
+void frmCtl::List2_Click(int) {
+    mdlSndAPI::PlaySoundFile(forms::frmOption().txtSelectSound[1]->text(), QStringLiteral("S1"), false, 0);
+}
+
+void frmCtl::Frame1_DblClick(int k) {
+    if (k < 0 || k > 1)
+        return;
+    BackPanelIndex = static_cast<int16_t>(k);
+    Frame1[k]->lower();
+}
+
+bool frmCtl::LoadRouteFile() {
+    app::RouteState& st = app::routeState();
+    const route::LoadOutcome outcome =
+        route::LoadRouteFile(forms::frmOption().Text2[0]->text(), st.RouteNumberText, st.StartSection,
+                             app::RouteTable(), st.StopCount, st.CurrentStopIndex);
+    if (outcome == route::LoadOutcome::Loaded)
+        return true;
+    MsgBox(route::RefusalMessage(outcome), vb::vbOKOnly, QString(), this);
+    return false;
+}
+
+QString frmCtl::RouteSettingErrorMessage(int number, const QString& description) {
+    if (number == vb::FileNotFound)
+        return QStringLiteral("指定した系統のデータがありません...");
+    return description;
+}
+
+void frmCtl::Command1_Click(int k) {
+    app::RouteState& st = app::routeState();
+    ::frmOption& o = forms::frmOption();
+    const QString announcementFolder = route::WithTrailingSeparator(o.Text2[1]->text());
+    mdlSndAPI::PlaySoundFile(o.txtSelectSound[0]->text(), QStringLiteral("S1"), false, 0);
+
+    QString section;
+    if (k == 1) {
+        st.RouteNumberText = Label2[0]->text();
+        section = Label2[2]->text();
+    } else {
+        auto joined = [](const auto& lists) {
+            QString s;
+            for (QListWidget* l : lists)
+                if (l->currentRow() >= 0)
+                    s += l->currentItem()->text();
+            return s;
+        };
+        st.RouteNumberText = joined(List2);
+        section = joined(List3);
+    }
+    qint64 start = route::LeadingNumber(section);
+    if (start == 0)
+        start = 1;
+    if (start >= 301)
+        start = 300;
+    st.StartSection = static_cast<int16_t>(start);
+
+    // From here on every error ends route setting with one message.
+    try {
+        mdlK_Tape::LoadTape(announcementFolder, route::RouteBaseName(st.RouteNumberText));
+        if (!LoadRouteFile())
+            return;
+        ::Form1& board = forms::Form1();
+        board.ChimeiCtl->SetChimei(QStringLiteral("系統選別中"));
+        for (int i = 1; i <= 40; ++i)
+            board.Degit[i]->ResetDegit(true);
+        // The lamp test holds the whole board for three seconds.
+        DoEvents();
+        Sleep(3000);
+        for (int i = 1; i <= 40; ++i)
+            board.Degit[i]->setValue(0);
+        Command2[0]->setEnabled(true);
+        Command2[1]->setEnabled(true);
+        Check1->setEnabled(true);
+        if (opt::IsSelected(o.Option4[0]) || opt::IsSelected(o.Option4[1]))
+            TicketDateText = platform::clock().now().date().toString(QStringLiteral("MM-dd-yyyy"));
+        else
+            TicketDateText = o.Label10->text();
+        DispData(st.CurrentStopIndex + 1);
+    } catch (const vb::Error& e) {
+        MsgBox(RouteSettingErrorMessage(e.number(), e.description()), vb::vbOKOnly, QString(), this);
+    }
+}
+
+void frmCtl::Command2_Click(int k) {
+    app::RouteState& st = app::routeState();
+    if (k == 0) {
+        if (st.CurrentStopIndex == 0)
+            return;
+        --st.CurrentStopIndex;
+    } else {
+        if (st.CurrentStopIndex >= st.StopCount - 1)
+            return;
+        ++st.CurrentStopIndex;
+    }
+    const int r = st.CurrentStopIndex + 1;
+    ::frmOption& o = forms::frmOption();
+    QString file;
+    if (opt::IsSelected(o.Option2[0])) {
+        file = o.txtSelectSound[7]->text();
+    } else {
+        // The sound chosen by a column of the fare data; no column chosen, no sound.
+        const int column = opt::ListIndex(o.Combo1) + 1;
+        const int v = column >= 1 ? app::RouteTable()(r).Fares(column) : 0;
+        if (v >= 1 && v <= 3)
+            file = o.txtSelectSound[7 + v]->text();
+    }
+    if (!file.isEmpty())
+        mdlSndAPI::PlaySoundFile(file, QStringLiteral("S2"), opt::IsSelected(o.Option6[0]), 0);
+    DispData(r);
+}

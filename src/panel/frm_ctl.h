@@ -1,0 +1,93 @@
+#pragma once
+// The driver's console: route entry, route setting, stepping from stop to stop, and the hosts of the
+// late-night switch, the scroller sliders and the announcement buttons.
+#include <QFrame>
+#include <QRegion>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+
+// A route-entry panel; a double-click sends it behind the other one.
+class PanelFrame : public QFrame {
+    Q_OBJECT
+public:
+    using QFrame::QFrame;
+signals:
+    void DblClick();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent*) override { emit DblClick(); }
+};
+
+class frmCtl : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmCtl(QWidget* parent = nullptr);
+    ~frmCtl() override;
+
+    // Route entry: 0 is the list panel, 1 the keypad panel, in the same place.
+    std::array<PanelFrame*, 2> Frame1{};
+    std::array<QPushButton*, 12> CommandButton1{}; // "0".."9", "系統", "区間"
+    std::array<QLabel*, 3> Label2{};               // route display, "-", section display
+    std::array<QPushButton*, 2> Command1{};        // "リセット" of the list panel and of the keypad
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    std::array<QListWidget*, 5> List2{};
+    std::array<QListWidget*, 3> List3{};
+
+    std::array<QPushButton*, 2> Command2{}; // "データ戻し", "データ送り"
+    QPushButton* Check1 = nullptr;          // "表示消去", push-on/push-off
+    QGroupBox* Frame6 = nullptr;
+    QCheckBox* Check2 = nullptr; // "深夜料金"
+    std::array<QScrollBar*, 2> HScroll1{};
+    std::array<QLabel*, 2> Label1{};
+    std::array<QLabel*, 2> Label3{};
+    QPushButton* Command4 = nullptr; // "設定..."
+    QPushButton* Command8 = nullptr; // version box
+    QGroupBox* grpK_Tape = nullptr;  // announcement buttons
+
+    // Panel state
+    QString TicketDateText;
+    int16_t BackPanelIndex = 0;
+    std::array<QRegion, 12> KeyRegions{};
+
+    void Form_Load();
+    // The close request: asks, then shuts the program down.
+    void QueryUnload();
+
+    void CommandButton1_Click(int k);
+    void List2_Click(int k);
+    void Frame1_DblClick(int k);
+    void Command1_Click(int k);
+    void Command2_Click(int k);
+
+    // Puts row n of the route table on the board.
+    void DispData(int n);
+    // The information digits of row n, written over the fares.
+    void ShowInformationDigits(int n);
+    bool lateNight() const;
+
+    // Reads the route's fare file; shows the refusal messages and returns false on a refusal.
+    // Errors are raised to the caller, which traps them for the whole route setting.
+    bool LoadRouteFile();
+    // The message of a trapped route-setting error.
+    static QString RouteSettingErrorMessage(int number, const QString& description);
+
+protected:
+    void closeEvent(QCloseEvent*) override;
+
+private:
+    void buildKeypadPanel();
+    void buildListPanel();
+    void buildDrivingControls();
+    void RefreshTicketPreview(int n);
+};

@@ -1,0 +1,35 @@
+#include "sound/mdl_snd_api.h"
+
+#include "platform/file_access.h"
+
+namespace sound {
+namespace {
+
+// Until the audio output is built the slots stay silent; callers already make every call in place.
+class SilentPlayer final : public Player {
+public:
+    void play(const QString&, const QString&, bool, int) override {}
+    void stopAll() override {}
+};
+
+SilentPlayer silent;
+Player* current = &silent;
+
+} // namespace
+
+Player& player() { return *current; }
+void setPlayer(Player* p) { current = p ? p : &silent; }
+
+} // namespace sound
+
+namespace mdlSndAPI {
+
+void PlaySoundFile(const QString& file, const QString& slot, bool wait, int pauseMs) {
+    if (file.isEmpty())
+        return;
+    sound::player().play(file, slot, wait, pauseMs);
+}
+
+void StopAllSounds() { sound::player().stopAll(); }
+
+} // namespace mdlSndAPI

@@ -1,0 +1,71 @@
+// The demo routes in data/demo: each committed .hy3 is exactly what hy3tool makes from the CSV
+// beside it, and route 12 keeps the shape the board's demo relies on.
+#include "hy3_test_support.h"
+#include "hy3csv.h"
+#include "route/fare_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using route::StopRecord;
+
+namespace {
+
+QByteArray DemoFile(const QString& name) {
+    QFile f(QStringLiteral(HY3_DEMO_DIR "/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read " << f.fileName().toStdString();
+    return f.readAll();
+}
+
+class DemoRoute : public testing::TestWithParam<const char*> {};
+
+TEST_P(DemoRoute, CommittedFareFileIsWhatTheToolMakes) {
+    const QString route = QString::fromLatin1(GetParam());
+    const QByteArray committed = DemoFile(route + QStringLiteral(".hy3"));
+    EXPECT_EQ(route::SerializeFareFile(hy3csv::ReadStops(DemoFile(route + QStringLiteral(".csv")))),
+              committed)
+        << "run: cmake --build <build dir> --target hy3_demo_data";
+    // And back: a dump of it makes the same bytes again.
+    EXPECT_EQ(
+        route::SerializeFareFile(hy3csv::ReadStops(hy3csv::WriteStops(route::ParseFareFile(committed)))),
+        committed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Committed, DemoRoute, testing::Values("12", "3"));
+
+TEST(DemoRoute12, FaresFollowTheRoute) {
+    const std::vector<StopRecord> stops = route::ParseFareFile(DemoFile(QStringLiteral("12.hy3")));
+    ASSERT_GE(stops.size(), 45u);
+    int sounds = 0;
+    for (int s = 1; s <= static_cast<int>(stops.size()); ++s) {
+        const StopRecord& stop = stops[static_cast<size_t>(s - 1)];
+        SCOPED_TRACE(testing::Message() << "stop " << s);
+        EXPECT_EQ(stop.TicketNumber, s);
+        // Boarding farther back never costs less; doubled at night it still fits four digits.
+        for (int t = 1; t <= s; ++t) {
+            EXPECT_GE(stop.Fares(t), 170);
+            EXPECT_LE(stop.Fares(t), 4999);
+            if (t > 1) {
+                EXPECT_GE(stop.Fares(t - 1), stop.Fares(t));
+            }
+        }
+        for (int t = s + 1; t <= 60; ++t)
+            EXPECT_EQ(stop.Fares(t), 0);
+        const int16_t sound = stop.Fares(61);
+        EXPECT_TRUE(sound >= 0 && sound <= 3);
+        sounds += sound == 1;
+        if (s == static_cast<int>(stops.size())) {
+            EXPECT_EQ(sound, 2);
+        }
+        for (int t = 62; t <= route::kFareCount; ++t)
+            EXPECT_EQ(stop.Fares(t), 0);
+    }
+    EXPECT_GE(sounds, 2);
+    // Names long enough to need the long-name layout.
+    EXPECT_TRUE(
+        std::any_of(stops.begin(), stops.end(), [](const StopRecord& r) { return r.Name.size() > 6; }));
+}
+
+} // namespace
