@@ -1,0 +1,322 @@
+#include "hy3csv.h"
+
+#include "platform/cp932.h"
+
+#include <QList>
+#include <QStringDecoder>
+
+namespace hy3csv {
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+constexpr int kMaxNameBytes = 0xFFFF; // the name length is an unsigned 16-bit count
+constexpr int kLastColumn = kFirstFareColumn + route::kFareCount - 1;
+
+struct Decoded {
+    QString text;
+    Encoding encoding = Encoding::Utf8;
+    bool lossy = false;
+};
+
+bool startsWithBom(const QByteArray& b) {
+    return b.startsWith("\xEF\xBB\xBF");
+}
+
+Decoded decode(const QByteArray& bytes, Encoding encoding) {
+    Decoded d;
+    if (encoding != Encoding::Cp932) {
+        const QByteArray body = startsWithBom(bytes) ? bytes.mid(3) : bytes;
+        // Our own BOM handling above; a second one is text like any other.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QString text = utf8.decode(body);
+        if (!utf8.hasError() || encoding == Encoding::Utf8) {
+            d.text = std::move(text);
+            d.encoding = Encoding::Utf8;
+            d.lossy = utf8.hasError();
+            return d;
+        }
+    }
+    d.text = cp932::toUnicode(bytes);
+    d.encoding = Encoding::Cp932;
+    // No CP932 character maps to U+FFFD, so every one is a byte that did not decode.
+    d.lossy = d.text.contains(QChar(kReplacement));
+    return d;
+}
+
+const char* encodingName(Encoding e) {
+    return e == Encoding::Cp932 ? "CP932" : "UTF-8";
+}
+
+// The cell text as quoted in a message, cut short so one bad cell cannot flood the terminal.
+QString shown(const QString& text) {
+    constexpr int kMax = 40;
+    QString t = text.size() > kMax ? text.left(kMax) + QStringLiteral("…") : text;
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+bool isLineBreak(QChar c) {
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+bool hasDigit(const QString& s) {
+    for (QChar c : s)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            return true;
+    return false;
+}
+
+// A cell holding a 16-bit number; an empty cell is 0.
+int16_t parseNumber(const Field& f, int column, const QString& what) {
+    const QString t = f.text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    qsizetype i = 0;
+    bool negative = false;
+    if (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-')) {
+        negative = t[0] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == t.size())
+        throw CsvError(f.line, column, QStringLiteral("%1 is not a number: %2").arg(what, shown(f.text)));
+    qint64 v = 0;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            throw CsvError(f.line, column, QStringLiteral("%1 is not a number: %2").arg(what, shown(f.text)));
+        if (v <= 32768) // any more digits only take it further out of range
+            v = v * 10 + (c.unicode() - '0');
+    }
+    if (negative)
+        v = -v;
+    if (v < INT16_MIN || v > INT16_MAX)
+        throw CsvError(
+            f.line, column,
+            QStringLiteral("%1 is outside the 16-bit range -32768..32767: %2").arg(what, shown(f.text)));
+    return static_cast<int16_t>(v);
+}
+
+QString checkedName(const Field& f, const Decoded& d) {
+    if (d.lossy && f.text.contains(QChar(kReplacement)))
+        throw CsvError(f.line, kNameColumn,
+                       QStringLiteral("name has bytes that are not valid %1: %2")
+                           .arg(QLatin1String(encodingName(d.encoding)), shown(f.text)));
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < f.text.size();) {
+        const qsizetype len = (f.text[i].isHighSurrogate() && i + 1 < f.text.size()) ? 2 : 1;
+        const QString ch = f.text.mid(i, len);
+        const QByteArray enc = cp932::fromUnicode(ch);
+        // The converter writes "?" for what it cannot hold; only a real "?" may come out as one.
+        if (enc == "?" && ch != QLatin1String("?"))
+            throw CsvError(f.line, kNameColumn,
+                           QStringLiteral("name has a character that CP932 cannot hold: \"%1\" (U+%2) in %3")
+                               .arg(ch)
+                               .arg(QString::number(ch.toUcs4().value(0), 16)
+                                        .toUpper()
+                                        .rightJustified(4, QLatin1Char('0')))
+                               .arg(shown(f.text)));
+        bytes += enc.size();
+        i += len;
+    }
+    if (bytes > kMaxNameBytes)
+        throw CsvError(
+            f.line, kNameColumn,
+            QStringLiteral("name is %1 bytes in CP932; at most %2 fit").arg(bytes).arg(kMaxNameBytes));
+    return f.text;
+}
+
+bool allCellsEmpty(const Row& r) {
+    for (const Field& f : r.fields)
+        if (!f.text.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+bool isHeader(const Row& r) {
+    if (r.fields.size() < 2)
+        return false;
+    const QString ticket = r.fields[1].text.trimmed();
+    return !ticket.isEmpty() && !hasDigit(ticket);
+}
+
+bool needsQuotes(const QString& name) {
+    if (name.startsWith(QLatin1Char('#')))
+        return true;
+    for (QChar c : name)
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || isLineBreak(c))
+            return true;
+    return false;
+}
+
+} // namespace
+
+CsvError::CsvError(int line, int column, QString message)
+    : line_(line), column_(column), message_(std::move(message)),
+      what_(QStringLiteral("%1:%2: %3").arg(line).arg(column).arg(message_).toStdString()) {}
+
+QString CsvError::format(const QString& fileLabel) const {
+    return QStringLiteral("%1:%2:%3: %4").arg(fileLabel).arg(line_).arg(column_).arg(message_);
+}
+
+QString DecodeText(const QByteArray& bytes, Encoding encoding, bool* lossy) {
+    Decoded d = decode(bytes, encoding);
+    if (lossy)
+        *lossy = d.lossy;
+    return std::move(d.text);
+}
+
+std::vector<Row> SplitRows(const QString& text) {
+    std::vector<Row> rows;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    int line = 1;
+    // Consumes one CRLF, LF or CR at i, if there is one.
+    auto takeLineBreak = [&] {
+        if (i < n && text[i] == QLatin1Char('\r')) {
+            ++i;
+            if (i < n && text[i] == QLatin1Char('\n'))
+                ++i;
+            ++line;
+        } else if (i < n && text[i] == QLatin1Char('\n')) {
+            ++i;
+            ++line;
+        }
+    };
+    while (i < n) {
+        if (text[i] == QLatin1Char('#')) {
+            while (i < n && !isLineBreak(text[i]))
+                ++i;
+            takeLineBreak();
+            continue;
+        }
+        if (isLineBreak(text[i])) {
+            takeLineBreak();
+            continue;
+        }
+        Row row;
+        row.line = line;
+        for (;;) {
+            Field f;
+            f.line = line;
+            const int column = static_cast<int>(row.fields.size()) + 1;
+            if (i < n && text[i] == QLatin1Char('"')) {
+                f.quoted = true;
+                ++i;
+                for (;;) {
+                    if (i >= n)
+                        throw CsvError(f.line, column, QStringLiteral("quoted field is not closed"));
+                    const QChar c = text[i];
+                    if (c == QLatin1Char('"')) {
+                        if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                            f.text += QLatin1Char('"');
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    // Line breaks inside quotes belong to the text but still count as lines.
+                    if (c == QLatin1Char('\n') ||
+                        (c == QLatin1Char('\r') && !(i + 1 < n && text[i + 1] == QLatin1Char('\n'))))
+                        ++line;
+                    f.text += c;
+                    ++i;
+                }
+                if (i < n && text[i] != QLatin1Char(',') && !isLineBreak(text[i]))
+                    throw CsvError(line, column, QStringLiteral("text after the closing quote"));
+            } else {
+                const qsizetype start = i;
+                while (i < n && text[i] != QLatin1Char(',') && !isLineBreak(text[i]))
+                    ++i;
+                f.text = text.mid(start, i - start);
+            }
+            row.fields.push_back(std::move(f));
+            if (i < n && text[i] == QLatin1Char(',')) {
+                ++i;
+                continue;
+            }
+            takeLineBreak();
+            break;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<route::StopRecord> ReadStops(const QByteArray& bytes, Encoding encoding) {
+    const Decoded d = decode(bytes, encoding);
+    std::vector<Row> rows = SplitRows(d.text);
+    // Spreadsheets pad a sheet with rows of empty cells; they are no stops.
+    std::erase_if(rows, allCellsEmpty);
+    size_t first = 0;
+    if (!rows.empty() && isHeader(rows.front()))
+        first = 1;
+    if (rows.size() <= first)
+        throw CsvError(1, 1, QStringLiteral("no stop rows in the file"));
+
+    std::vector<route::StopRecord> stops;
+    stops.reserve(rows.size() - first);
+    for (size_t r = first; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        if (stops.size() == static_cast<size_t>(kMaxStops))
+            throw CsvError(
+                row.line, 1,
+                QStringLiteral("more than %1 stop rows; the board holds at most %1").arg(kMaxStops));
+        route::StopRecord rec;
+        rec.Name = checkedName(row.fields[0], d);
+        for (size_t c = 1; c < row.fields.size(); ++c) {
+            const Field& f = row.fields[c];
+            const int column = static_cast<int>(c) + 1;
+            if (column == kTicketColumn) {
+                rec.TicketNumber = parseNumber(f, column, QStringLiteral("ticket number"));
+            } else if (column <= kLastColumn) {
+                const int ticket = column - kFirstFareColumn + 1;
+                rec.Fares(ticket) = parseNumber(f, column, QStringLiteral("fare for ticket %1").arg(ticket));
+            } else if (!f.text.trimmed().isEmpty()) {
+                // Empty cells past the end are only padding; a value there would be lost.
+                throw CsvError(
+                    f.line, column,
+                    QStringLiteral("more than %1 fares: %2").arg(route::kFareCount).arg(shown(f.text)));
+            }
+        }
+        stops.push_back(std::move(rec));
+    }
+    return stops;
+}
+
+QByteArray WriteStops(const std::vector<route::StopRecord>& records, bool withBom) {
+    std::vector<int> widths;
+    widths.reserve(records.size());
+    int widest = 0;
+    for (const route::StopRecord& rec : records) {
+        int w = route::kFareCount;
+        while (w > 0 && rec.Fares(w) == 0)
+            --w;
+        widths.push_back(w);
+        widest = std::max(widest, w);
+    }
+
+    QString out;
+    out += QStringLiteral("name,ticket");
+    for (int t = 1; t <= widest; ++t)
+        out += QLatin1Char(',') + QString::number(t);
+    out += QLatin1Char('\n');
+    for (size_t r = 0; r < records.size(); ++r) {
+        const route::StopRecord& rec = records[r];
+        if (needsQuotes(rec.Name)) {
+            QString q = rec.Name;
+            q.replace(QLatin1String("\""), QLatin1String("\"\""));
+            out += QLatin1Char('"') + q + QLatin1Char('"');
+        } else {
+            out += rec.Name;
+        }
+        out += QLatin1Char(',') + QString::number(rec.TicketNumber);
+        for (int t = 1; t <= widths[r]; ++t)
+            out += QLatin1Char(',') + QString::number(rec.Fares(t));
+        out += QLatin1Char('\n');
+    }
+    QByteArray bytes = withBom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    bytes += out.toUtf8();
+    return bytes;
+}
+
+} // namespace hy3csv
