@@ -1,10 +1,9 @@
+#include "app/board_application.h"
 #include "app/session.h"
 #include "platform/fonts.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[]) {
-    QApplication a(argc, argv);
+    BoardApplication a(argc, argv);
     // The process ends through the panel's quit question only.
     a.setQuitOnLastWindowClosed(false);
     fonts::installSubstitutions();

@@ -117,6 +117,7 @@ void frmCtl::buildKeypadPanel() {
     Command1[1] = new QPushButton(QStringLiteral("リセット"), Frame1[1]);
     Command1[1]->setObjectName(indexed("Command1", 1));
     Command1[1]->setGeometry(98, 34, 44, 108);
+    Command1[1]->setFont(fonts::make(fonts::kPGothic, 8.25));
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
 }
 

@@ -1,0 +1,10 @@
+#pragma once
+// The program's application object. Handlers trap the errors they expect; an error that still
+// reaches the event loop is reported in a message box instead of ending the program.
+#include <QApplication>
+
+class BoardApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override;
+};
