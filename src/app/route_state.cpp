@@ -9,8 +9,12 @@ RouteState state;
 std::unique_ptr<route::RouteTable> table = std::make_unique<route::RouteTable>();
 } // namespace
 
-RouteState& routeState() { return state; }
-route::RouteTable& RouteTable() { return *table; }
+RouteState& routeState() {
+    return state;
+}
+route::RouteTable& RouteTable() {
+    return *table;
+}
 
 void resetSharedState() {
     state = RouteState{};

@@ -9,12 +9,12 @@
 namespace app {
 
 struct RouteState {
-    QString RouteNumberText;     // as entered, leading zeros included
-    int16_t StartSection = 0;    // first ticket number of the route, 1..300 once a route is set
-    int16_t StopCount = 0;       // records of the loaded route
+    QString RouteNumberText;      // as entered, leading zeros included
+    int16_t StartSection = 0;     // first ticket number of the route, 1..300 once a route is set
+    int16_t StopCount = 0;        // records of the loaded route
     int16_t CurrentStopIndex = 0; // the displayed row is CurrentStopIndex + 1
-    bool Show41To60Next = false; // the next page-switch tick shows ticket numbers 41..60
-    int16_t PagedStopRow = 0;    // the row the page switch alternates
+    bool Show41To60Next = false;  // the next page-switch tick shows ticket numbers 41..60
+    int16_t PagedStopRow = 0;     // the row the page switch alternates
 };
 
 RouteState& routeState();

@@ -61,7 +61,9 @@ Session& Session::current() {
     return *currentSession;
 }
 
-bool Session::exists() { return currentSession != nullptr; }
+bool Session::exists() {
+    return currentSession != nullptr;
+}
 
 QString ModelNumber() {
     if (!modelNumberOverride.isEmpty())
@@ -69,13 +71,23 @@ QString ModelNumber() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-void setModelNumber(const QString& name) { modelNumberOverride = name; }
+void setModelNumber(const QString& name) {
+    modelNumberOverride = name;
+}
 
 } // namespace app
 
 namespace forms {
-::Form1& Form1() { return app::Session::current().form1(); }
-::frmCtl& frmCtl() { return app::Session::current().ctl(); }
-::frmOption& frmOption() { return app::Session::current().option(); }
-bool frmOptionLoaded() { return app::Session::current().optionLoaded(); }
+::Form1& Form1() {
+    return app::Session::current().form1();
+}
+::frmCtl& frmCtl() {
+    return app::Session::current().ctl();
+}
+::frmOption& frmOption() {
+    return app::Session::current().option();
+}
+bool frmOptionLoaded() {
+    return app::Session::current().optionLoaded();
+}
 } // namespace forms

@@ -1,13 +1,13 @@
 #include "board/form1.h"
 
 #include "app/forms.h"
+#include "app/mdl604_000.h"
 #include "app/route_state.h"
 #include "board/builtin_panel.h"
 #include "board/fare_rules.h"
 #include "board/lamp_shape.h"
 #include "controls/chimei/chimei_ctl_bt.h"
 #include "controls/digit/k_degit.h"
-#include "app/mdl604_000.h"
 #include "options/frm_option.h"
 #include "panel/frm_ctl.h"
 #include "platform/clock.h"
@@ -38,7 +38,9 @@ constexpr int kLabelTops[4] = {225, 960, 1725, 2490};
 constexpr uint32_t kLampDark = colors::RGB(164, 0, 4);
 constexpr uint32_t kLampBright = colors::RGB(255, 0, 0);
 
-QString indexed(const char* family, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(family)).arg(i); }
+QString indexed(const char* family, int i) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(family)).arg(i);
+}
 
 } // namespace
 
@@ -178,7 +180,9 @@ void Form1::paintEvent(QPaintEvent*) {
         p.drawImage(0, 0, picture_);
 }
 
-bool Form1::Is41To60Data(int n) const { return board::HasFares41To60(app::RouteTable()(n)); }
+bool Form1::Is41To60Data(int n) const {
+    return board::HasFares41To60(app::RouteTable()(n));
+}
 
 void Form1::Timer2_Timer() {
     app::RouteState& st = app::routeState();
@@ -224,7 +228,9 @@ void Form1::mouseMoveEvent(QMouseEvent* e) {
         move(e->globalPosition().toPoint() - dragOffset_);
 }
 
-void Form1::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void Form1::mouseReleaseEvent(QMouseEvent*) {
+    dragging_ = false;
+}
 
 void Form1::closeEvent(QCloseEvent* e) {
     // Closing the board from outside (taskbar, window manager) asks the panel's quit question.

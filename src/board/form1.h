@@ -19,8 +19,8 @@ public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
-    std::array<K_Degit*, 41> Degit{};   // 0 is the hidden spare cell
-    std::array<K_Degit*, 2> TimeDegit{}; // hours, minutes
+    std::array<K_Degit*, 41> Degit{};        // 0 is the hidden spare cell
+    std::array<K_Degit*, 2> TimeDegit{};     // hours, minutes
     std::array<LampShape*, 21> shpNumLamp{}; // 0 is the hidden spare lamp
     ChimeiCtl_BT* ChimeiCtl = nullptr;
     std::array<QLabel*, 41> lblSeiriNum{};

@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
-ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) { setText(QString()); }
+ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) {
+    setText(QString());
+}
 
 void ColorButton::setBackColor(quint32 c) {
     color_ = c;

@@ -25,7 +25,9 @@ template <typename T> T* named(T* w, const QString& name) {
     w->setObjectName(name);
     return w;
 }
-QString indexed(const char* family, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(family)).arg(i); }
+QString indexed(const char* family, int i) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(family)).arg(i);
+}
 
 QLabel* wrapped(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -46,13 +48,19 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
     setPalette(pal);
     setAutoFillBackground(true);
 
-    static const char* const pageButtons[6] = {"運賃データと　放送用データ", "パネルと整理券番号表示",
-                                               "デジタル部品と情報用数字", "停名の設定", "サウンド",
+    static const char* const pageButtons[6] = {"運賃データと　放送用データ",
+                                               "パネルと整理券番号表示",
+                                               "デジタル部品と情報用数字",
+                                               "停名の設定",
+                                               "サウンド",
                                                "　　整理券　　　プレビュー"};
-    static const char* const pageTitles[6] = {"運賃データと放送用データ", "パネルと整理券番号表示",
-                                              "デジタル部品と情報用数字", "停名の設定",
-                                              "サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）",
-                                              "整理券プレビュー"};
+    static const char* const pageTitles[6] = {
+        "運賃データと放送用データ",
+        "パネルと整理券番号表示",
+        "デジタル部品と情報用数字",
+        "停名の設定",
+        "サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）",
+        "整理券プレビュー"};
     static const int pageTops[6] = {45, 900, 1740, 2580, 3420, 4260};
     auto* pageGroup = new QButtonGroup(this);
     pageGroup->setExclusive(true);
@@ -62,7 +70,8 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
         Option1[i]->setGeometry(twips::rect(90, pageTops[i], 1250, 833));
         // Two-line captions: the full-width blank marks where the text breaks.
         QString caption = QString::fromUtf8(pageButtons[i]).trimmed();
-        caption.replace(QStringLiteral("　　　"), QStringLiteral("\n")).replace(QStringLiteral("　"), QStringLiteral("\n"));
+        caption.replace(QStringLiteral("　　　"), QStringLiteral("\n"))
+            .replace(QStringLiteral("　"), QStringLiteral("\n"));
         Option1[i]->setText(caption);
         pageGroup->addButton(Option1[i], i);
         Frame1[i] = named(new QGroupBox(QString::fromUtf8(pageTitles[i]), this), indexed("Frame1", i));
@@ -117,15 +126,20 @@ QWidget* frmOption::buildFolderPage() {
 QWidget* frmOption::buildPanelPage() {
     auto* page = new QWidget;
     auto* l = new QVBoxLayout(page);
-    Check1 = named(new QCheckBox(QStringLiteral("整理券番号自動表示機能を使用"), page), QStringLiteral("Check1"));
+    Check1 =
+        named(new QCheckBox(QStringLiteral("整理券番号自動表示機能を使用"), page), QStringLiteral("Check1"));
     Check1->setChecked(true);
     l->addWidget(Check1);
     Frame3 = named(new QFrame(page), QStringLiteral("Frame3"));
     auto* f = new QGridLayout(Frame3);
-    Label15 = named(wrapped(QStringLiteral("※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。"), Frame3),
-                    QStringLiteral("Label15"));
+    Label15 = named(
+        wrapped(QStringLiteral(
+                    "※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。"),
+                Frame3),
+        QStringLiteral("Label15"));
     f->addWidget(Label15, 0, 0, 1, 6);
-    Label4[1] = named(new QLabel(QStringLiteral("整理券番号のバックライトカラー(文字色)"), Frame3), indexed("Label4", 1));
+    Label4[1] = named(new QLabel(QStringLiteral("整理券番号のバックライトカラー(文字色)"), Frame3),
+                      indexed("Label4", 1));
     f->addWidget(Label4[1], 1, 0, 1, 6);
     static const char* const states[3] = {"OFF：", "ON1：", "ON2："};
     for (int i = 0; i < 3; ++i) {
@@ -139,7 +153,8 @@ QWidget* frmOption::buildPanelPage() {
     Combo2 = named(new QComboBox(Frame3), QStringLiteral("Combo2"));
     f->addWidget(Label4[5], 3, 0, 1, 2);
     f->addWidget(Combo2, 3, 2, 1, 4);
-    Check2 = named(new QCheckBox(QStringLiteral("数字が1桁の番号は頭に0を付け足す"), Frame3), QStringLiteral("Check2"));
+    Check2 = named(new QCheckBox(QStringLiteral("数字が1桁の番号は頭に0を付け足す"), Frame3),
+                   QStringLiteral("Check2"));
     f->addWidget(Check2, 4, 0, 1, 6);
     l->addWidget(Frame3);
     connect(Check1, &QCheckBox::toggled, Frame3, &QWidget::setEnabled);
@@ -151,7 +166,8 @@ QWidget* frmOption::buildDigitPage() {
     auto* page = new QWidget;
     auto* l = new QVBoxLayout(page);
 
-    auto* colours = new QGroupBox(QStringLiteral("デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）"), page);
+    auto* colours = new QGroupBox(
+        QStringLiteral("デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）"), page);
     colours->setObjectName(QStringLiteral("Frame5(0)"));
     auto* c = new QHBoxLayout(colours);
     static const char* const colourLabels[3] = {"背景色：", "未発光時の文字色：", "発光時の文字色："};
@@ -169,7 +185,8 @@ QWidget* frmOption::buildDigitPage() {
 
     auto* paging = named(new QGroupBox(QStringLiteral("運賃切替の設定"), page), QStringLiteral("Frame11"));
     auto* p = new QGridLayout(paging);
-    Label16 = named(new QLabel(QStringLiteral("1～40コマ←→41～60コマの表示切替間隔："), paging), QStringLiteral("Label16"));
+    Label16 = named(new QLabel(QStringLiteral("1～40コマ←→41～60コマの表示切替間隔："), paging),
+                    QStringLiteral("Label16"));
     Label17 = named(new QLabel(QStringLiteral("10000"), paging), QStringLiteral("Label17"));
     Label17->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label17->setFrameShape(QFrame::Box);
@@ -187,7 +204,8 @@ QWidget* frmOption::buildDigitPage() {
     p->addWidget(new QLabel(QStringLiteral("ミリ秒（1000ミリ秒＝１秒）"), paging), 0, 2);
     p->addWidget(HScroll1, 1, 0, 1, 2);
     p->addWidget(Label18, 1, 2);
-    connect(HScroll1, &QScrollBar::valueChanged, Label17, [this](int v) { Label17->setText(QString::number(v)); });
+    connect(HScroll1, &QScrollBar::valueChanged, Label17,
+            [this](int v) { Label17->setText(QString::number(v)); });
     l->addWidget(paging);
 
     auto* info = new QGroupBox(QStringLiteral("情報用数字の設定"), page);
@@ -197,7 +215,8 @@ QWidget* frmOption::buildDigitPage() {
         Combo4[i] = named(new QComboBox(info), indexed("Combo4", i));
         Combo4[i]->setEnabled(false);
     }
-    static const char* const infoCaptions[4] = {"停留所の順番（区間・個数）を、", "整理券番号を、", "系統番号を、", "データの"};
+    static const char* const infoCaptions[4] = {"停留所の順番（区間・個数）を、", "整理券番号を、",
+                                                "系統番号を、", "データの"};
     for (int i = 0; i < 4; ++i)
         Check3[i] = named(new QCheckBox(QString::fromUtf8(infoCaptions[i]), info), indexed("Check3", i));
     Check3[4] = named(new QCheckBox(QStringLiteral("0から数える"), info), indexed("Check3", 4));
@@ -228,10 +247,12 @@ QWidget* frmOption::buildDigitPage() {
         Combo4[4]->setEnabled(on);
     });
     l->addWidget(info);
-    Label7 = named(wrapped(QStringLiteral("デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。"
-                                          "また、これら情報用数字は運賃の表示よりも優先されます。"),
-                           page),
-                   QStringLiteral("Label7"));
+    Label7 = named(
+        wrapped(QStringLiteral(
+                    "デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。"
+                    "また、これら情報用数字は運賃の表示よりも優先されます。"),
+                page),
+        QStringLiteral("Label7"));
     l->addWidget(Label7);
     l->addStretch(1);
     return page;
@@ -249,7 +270,8 @@ QWidget* frmOption::buildSoundPage() {
     auto* l = new QGridLayout(page);
     auto soundField = [&](int i, QWidget* parent) {
         txtSelectSound[i] = named(new QLineEdit(parent), indexed("txtSelectSound", i));
-        cmdSelectSound[i] = named(new QPushButton(QStringLiteral("..."), parent), indexed("cmdSelectSound", i));
+        cmdSelectSound[i] =
+            named(new QPushButton(QStringLiteral("..."), parent), indexed("cmdSelectSound", i));
         cmdSelectSound[i]->setFixedWidth(32);
         auto* h = new QHBoxLayout;
         h->addWidget(txtSelectSound[i]);
@@ -266,8 +288,12 @@ QWidget* frmOption::buildSoundPage() {
     auto* s = new QGridLayout(stepping);
     auto* playMode = named(new QGroupBox(QStringLiteral("再生方法"), stepping), QStringLiteral("Frame8"));
     auto* pm = new QVBoxLayout(playMode);
-    Option6[0] = named(new QRadioButton(QStringLiteral("同期再生(サウンドが完全に再生された後で運賃切り替え)"), playMode), indexed("Option6", 0));
-    Option6[1] = named(new QRadioButton(QStringLiteral("非同期再生(サウンドを再生しながら運賃切り替え)"), playMode), indexed("Option6", 1));
+    Option6[0] = named(
+        new QRadioButton(QStringLiteral("同期再生(サウンドが完全に再生された後で運賃切り替え)"), playMode),
+        indexed("Option6", 0));
+    Option6[1] =
+        named(new QRadioButton(QStringLiteral("非同期再生(サウンドを再生しながら運賃切り替え)"), playMode),
+              indexed("Option6", 1));
     Option6[1]->setChecked(true);
     pm->addWidget(Option6[0]);
     pm->addWidget(Option6[1]);
@@ -275,14 +301,17 @@ QWidget* frmOption::buildSoundPage() {
     auto* rule = new QWidget(stepping);
     auto* r = new QGridLayout(rule);
     r->setContentsMargins(0, 0, 0, 0);
-    Option2[0] = named(new QRadioButton(QStringLiteral("常に右記のサウンドを鳴らす"), rule), indexed("Option2", 0));
+    Option2[0] =
+        named(new QRadioButton(QStringLiteral("常に右記のサウンドを鳴らす"), rule), indexed("Option2", 0));
     Option2[0]->setChecked(true);
     r->addWidget(Option2[0], 0, 0);
     r->addLayout(soundField(7, rule), 0, 1);
-    Option2[1] = named(new QRadioButton(QStringLiteral("運賃データ(*.hy3)の特定の列のデータから判断して、以下の指定したサウンドを鳴らす"
-                                                       "（指定した列のデータの内容が1～3以外の場合はサウンドは鳴りません）"),
-                                        rule),
-                       indexed("Option2", 1));
+    Option2[1] = named(
+        new QRadioButton(
+            QStringLiteral("運賃データ(*.hy3)の特定の列のデータから判断して、以下の指定したサウンドを鳴らす"
+                           "（指定した列のデータの内容が1～3以外の場合はサウンドは鳴りません）"),
+            rule),
+        indexed("Option2", 1));
     r->addWidget(Option2[1], 1, 0, 1, 2);
     Combo1 = named(new QComboBox(rule), QStringLiteral("Combo1"));
     auto* col = new QHBoxLayout;
@@ -304,17 +333,23 @@ QWidget* frmOption::buildSoundPage() {
     leadIn->setObjectName(QStringLiteral("Frame2(0)"));
     leadIn->hide();
     auto* li = new QGridLayout(leadIn);
-    Option7[0] = named(new QRadioButton(QStringLiteral("同期再生(サウンドが完全に再生された後で放送開始)"), leadIn), indexed("Option7", 0));
-    Option7[1] = named(new QRadioButton(QStringLiteral("非同期再生(サウンドを再生しながら放送開始)"), leadIn), indexed("Option7", 1));
+    Option7[0] =
+        named(new QRadioButton(QStringLiteral("同期再生(サウンドが完全に再生された後で放送開始)"), leadIn),
+              indexed("Option7", 0));
+    Option7[1] = named(new QRadioButton(QStringLiteral("非同期再生(サウンドを再生しながら放送開始)"), leadIn),
+                       indexed("Option7", 1));
     Option7[0]->setChecked(true);
     auto* g7 = new QButtonGroup(leadIn);
     g7->addButton(Option7[0]);
     g7->addButton(Option7[1]);
-    Option2[2] = named(new QRadioButton(QStringLiteral("常に右記のサウンドを鳴らす"), leadIn), indexed("Option2", 2));
-    Option2[3] = named(new QRadioButton(QStringLiteral("放送データ(*.Tp.csv)内のフラグから判断して、以下の指定したサウンドを鳴らす"
-                                                       "（フラグの内容が1～3以外の場合はサウンドは鳴りません）"),
-                                        leadIn),
-                       indexed("Option2", 3));
+    Option2[2] =
+        named(new QRadioButton(QStringLiteral("常に右記のサウンドを鳴らす"), leadIn), indexed("Option2", 2));
+    Option2[3] =
+        named(new QRadioButton(
+                  QStringLiteral("放送データ(*.Tp.csv)内のフラグから判断して、以下の指定したサウンドを鳴らす"
+                                 "（フラグの内容が1～3以外の場合はサウンドは鳴りません）"),
+                  leadIn),
+              indexed("Option2", 3));
     Option2[2]->setChecked(true);
     auto* g2 = new QButtonGroup(leadIn);
     g2->addButton(Option2[2]);
@@ -334,11 +369,18 @@ QWidget* frmOption::buildSoundPage() {
 QWidget* frmOption::buildTicketPage() {
     auto* page = new QWidget;
     auto* l = new QVBoxLayout(page);
-    auto* date = named(new QGroupBox(QStringLiteral("日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）"), page),
-                       QStringLiteral("Frame7"));
+    auto* date = named(
+        new QGroupBox(
+            QStringLiteral("日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）"), page),
+        QStringLiteral("Frame7"));
     auto* d = new QGridLayout(date);
-    Option4[0] = named(new QRadioButton(QStringLiteral("システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）"), date), indexed("Option4", 0));
-    Option4[1] = named(new QRadioButton(QStringLiteral("システムの日付を使用（系統設定した時点の日付を保持）"), date), indexed("Option4", 1));
+    Option4[0] =
+        named(new QRadioButton(
+                  QStringLiteral("システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）"), date),
+              indexed("Option4", 0));
+    Option4[1] =
+        named(new QRadioButton(QStringLiteral("システムの日付を使用（系統設定した時点の日付を保持）"), date),
+              indexed("Option4", 1));
     Option4[2] = named(new QRadioButton(QStringLiteral("右記の日付に固定"), date), indexed("Option4", 2));
     Option4[0]->setChecked(true);
     Label10 = named(new QLabel(date), QStringLiteral("Label10"));
@@ -376,10 +418,11 @@ void frmOption::AddComboItem() {
         const char* text;
         int last;
     };
-    static const Style styles[12] = {{"1,2,3...", 40},          {"0,1,2...", 39},          {"「なし」、1,2...", 39},
-                                     {"「なし」、2,3...", 40},  {"「無券」、1,2...", 39},  {"「無券」、2,3...", 40},
-                                     {"「券なし」、1,2...", 39}, {"「券なし」、2,3...", 40}, {"「券無し」、1,2...", 39},
-                                     {"「券無し」、2,3...", 40}, {"(無地)、1,2...", 39},    {"(無地)、2,3...", 40}};
+    static const Style styles[12] = {
+        {"1,2,3...", 40},           {"0,1,2...", 39},           {"「なし」、1,2...", 39},
+        {"「なし」、2,3...", 40},   {"「無券」、1,2...", 39},   {"「無券」、2,3...", 40},
+        {"「券なし」、1,2...", 39}, {"「券なし」、2,3...", 40}, {"「券無し」、1,2...", 39},
+        {"「券無し」、2,3...", 40}, {"(無地)、1,2...", 39},     {"(無地)、2,3...", 40}};
     for (int i = 0; i < 12; ++i) {
         QString text = QString::fromUtf8(styles[i].text) + QLatin1Char(' ') + QString::number(styles[i].last);
         if (i == 0)

@@ -16,7 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-bool frmCtl::lateNight() const { return opt::IsTicked(Check2); }
+bool frmCtl::lateNight() const {
+    return opt::IsTicked(Check2);
+}
 
 void frmCtl::DispData(int n) {
     app::RouteState& st = app::routeState();
@@ -47,7 +49,9 @@ void frmCtl::ShowInformationDigits(int n) {
     const app::RouteState& st = app::routeState();
     const route::StopRecord& stop = app::RouteTable()(n);
     // A list without a selection points at cell 0, the hidden spare cell.
-    auto cell = [&](int list) { return board.Degit[static_cast<size_t>(opt::ListIndex(o.Combo4[list]) + 1)]; };
+    auto cell = [&](int list) {
+        return board.Degit[static_cast<size_t>(opt::ListIndex(o.Combo4[list]) + 1)];
+    };
 
     if (opt::IsTicked(o.Check3[0]))
         cell(0)->setValue(opt::IsTicked(o.Check3[4]) ? n - 1 : n);

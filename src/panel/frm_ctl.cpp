@@ -33,7 +33,9 @@
 
 namespace {
 
-QString indexed(const char* family, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(family)).arg(i); }
+QString indexed(const char* family, int i) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(family)).arg(i);
+}
 
 void setColors(QWidget* w, const QColor& back, const QColor& fore) {
     QPalette p = w->palette();

@@ -6,7 +6,11 @@ SystemClock systemClock;
 Clock* current = &systemClock;
 } // namespace
 
-Clock& clock() { return *current; }
-void setClock(Clock* c) { current = c ? c : &systemClock; }
+Clock& clock() {
+    return *current;
+}
+void setClock(Clock* c) {
+    current = c ? c : &systemClock;
+}
 
 } // namespace platform

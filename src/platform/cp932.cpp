@@ -40,7 +40,7 @@ private:
 constexpr char16_t kNone = 0xFFFF; // no character (U+FFFF is a non-character, never in the code page)
 
 struct Tables {
-    std::array<char16_t, 256> single{};  // single-byte codes
+    std::array<char16_t, 256> single{};    // single-byte codes
     std::array<char16_t, 65536> twoByte{}; // lead << 8 | trail
     std::array<uint16_t, 65536> encode{};  // UTF-16 unit -> code (byte, or lead << 8 | trail); 0 = none
 
@@ -63,7 +63,8 @@ struct Tables {
                 continue;
             const char in = static_cast<char>(b);
             if (dec.convert(&in, 1, out, sizeof out) == 2) {
-                single[b] = static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+                single[b] = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
+                                                  (static_cast<unsigned char>(out[1]) << 8));
                 note(single[b], static_cast<uint16_t>(b));
             }
         }
@@ -74,7 +75,8 @@ struct Tables {
                 const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
                 if (dec.convert(in, 2, out, sizeof out) != 2)
                     continue;
-                const auto u = static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+                const auto u = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
+                                                     (static_cast<unsigned char>(out[1]) << 8));
                 const auto code = static_cast<uint16_t>(lead << 8 | trail);
                 twoByte[code] = u;
                 note(u, code);
@@ -92,7 +94,8 @@ struct Tables {
             if (n == 1)
                 encode[u] = static_cast<unsigned char>(out[0]);
             else if (n == 2)
-                encode[u] = static_cast<uint16_t>(static_cast<unsigned char>(out[0]) << 8 | static_cast<unsigned char>(out[1]));
+                encode[u] = static_cast<uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
+                                                  static_cast<unsigned char>(out[1]));
         }
         encode[0] = 0;
     }
@@ -172,8 +175,12 @@ QString toUnicode(const char* data, qsizetype size) {
     return out;
 }
 
-QString toUnicode(const QByteArray& bytes) { return toUnicode(bytes.constData(), bytes.size()); }
+QString toUnicode(const QByteArray& bytes) {
+    return toUnicode(bytes.constData(), bytes.size());
+}
 
-qsizetype byteLength(const QString& text) { return fromUnicode(text).size(); }
+qsizetype byteLength(const QString& text) {
+    return fromUnicode(text).size();
+}
 
 } // namespace cp932

@@ -17,6 +17,8 @@ QString toUnicode(const char* data, qsizetype size);
 qsizetype byteLength(const QString& text);
 
 // True when b starts a double-byte character.
-constexpr bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool isLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 } // namespace cp932

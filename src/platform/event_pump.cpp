@@ -28,7 +28,11 @@ void QtEventPump::endProcess(int exitCode) {
     std::_Exit(exitCode);
 }
 
-EventPump& events() { return *current; }
-void setEvents(EventPump* pump) { current = pump ? pump : &qtPump; }
+EventPump& events() {
+    return *current;
+}
+void setEvents(EventPump* pump) {
+    current = pump ? pump : &qtPump;
+}
 
 } // namespace platform

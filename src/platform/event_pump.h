@@ -28,5 +28,9 @@ void setEvents(EventPump* pump);
 } // namespace platform
 
 // The names the board's routines are written with.
-inline void DoEvents() { platform::events().doEvents(); }
-inline void Sleep(int milliseconds) { platform::events().sleep(milliseconds); }
+inline void DoEvents() {
+    platform::events().doEvents();
+}
+inline void Sleep(int milliseconds) {
+    platform::events().sleep(milliseconds);
+}

@@ -57,11 +57,15 @@ bool FileExists(const QString& pattern) {
     return !found.isEmpty();
 }
 
-void CheckOpenForInput(const QString& path) { ::close(openForReading(path)); }
+void CheckOpenForInput(const QString& path) {
+    ::close(openForReading(path));
+}
 
 BinaryReader::BinaryReader(const QString& path) : fd_(openForReading(path)) {}
 
-BinaryReader::~BinaryReader() { close(); }
+BinaryReader::~BinaryReader() {
+    close();
+}
 
 void BinaryReader::close() {
     if (fd_ >= 0) {
@@ -101,7 +105,9 @@ void BinaryReader::read(char* into, qsizetype size) {
     }
 }
 
-qint16 BinaryReader::readInt16() { return static_cast<qint16>(readUInt16()); }
+qint16 BinaryReader::readInt16() {
+    return static_cast<qint16>(readUInt16());
+}
 
 quint16 BinaryReader::readUInt16() {
     unsigned char b[2];

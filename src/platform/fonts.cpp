@@ -26,7 +26,9 @@ void installSubstitutions() {
         QFont::insertSubstitution(it.key(), it.value());
 }
 
-QString family(const QString& designedFace) { return table().value(designedFace, designedFace); }
+QString family(const QString& designedFace) {
+    return table().value(designedFace, designedFace);
+}
 
 QFont make(const QString& designedFace, double points, bool bold) {
     QFont f(family(designedFace));

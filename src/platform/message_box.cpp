@@ -11,18 +11,30 @@ QtDialogs qtDialogs;
 Dialogs* current = &qtDialogs;
 } // namespace
 
-QString applicationTitle() { return QStringLiteral("トルミナ"); }
+QString applicationTitle() {
+    return QStringLiteral("トルミナ");
+}
 
 int QtDialogs::messageBox(QWidget* owner, const QString& prompt, int style, const QString& title) {
     QMessageBox box(owner ? owner : QApplication::activeWindow());
     box.setWindowTitle(title);
     box.setText(prompt);
     switch (style & 0x70) {
-    case vb::vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vb::vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vb::vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vb::vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case vb::vbCritical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case vb::vbQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case vb::vbExclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case vb::vbInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     struct Choice {
         QMessageBox::StandardButton button;
@@ -42,7 +54,9 @@ int QtDialogs::messageBox(QWidget* owner, const QString& prompt, int style, cons
     case vb::vbYesNo:
         choices = {{QMessageBox::Yes, vb::vbYes, "はい(&Y)"}, {QMessageBox::No, vb::vbNo, "いいえ(&N)"}};
         break;
-    default: choices = {{QMessageBox::Ok, vb::vbOK, "OK"}}; break;
+    default:
+        choices = {{QMessageBox::Ok, vb::vbOK, "OK"}};
+        break;
     }
     for (const Choice& c : choices) {
         box.addButton(c.button);
@@ -58,10 +72,16 @@ int QtDialogs::messageBox(QWidget* owner, const QString& prompt, int style, cons
     return choices.back().result;
 }
 
-int QtDialogs::execModal(QDialog* dialog) { return dialog->exec(); }
+int QtDialogs::execModal(QDialog* dialog) {
+    return dialog->exec();
+}
 
-Dialogs& dialogs() { return *current; }
-void setDialogs(Dialogs* d) { current = d ? d : &qtDialogs; }
+Dialogs& dialogs() {
+    return *current;
+}
+void setDialogs(Dialogs* d) {
+    current = d ? d : &qtDialogs;
+}
 
 } // namespace platform
 

@@ -28,7 +28,9 @@ double BoardTimer::effectivePeriodMs(int interval) {
     return std::ceil(interval / kStepMs - 1e-9) * kStepMs;
 }
 
-double BoardTimer::effectivePeriodMs() const { return enabled_ ? effectivePeriodMs(interval_) : 0.0; }
+double BoardTimer::effectivePeriodMs() const {
+    return enabled_ ? effectivePeriodMs(interval_) : 0.0;
+}
 
 void BoardTimer::reschedule() {
     timer_.stop();

@@ -24,7 +24,9 @@ int16_t toInt16(const QVariant& value) {
             vb::raise(vb::TypeMismatch);
         break;
     }
-    case QMetaType::Bool: v = value.toBool() ? -1 : 0; break;
+    case QMetaType::Bool:
+        v = value.toBool() ? -1 : 0;
+        break;
     default: {
         bool ok = false;
         v = value.toDouble(&ok);

@@ -79,7 +79,9 @@ qint64 LeadingNumber(const QString& text) {
     return v;
 }
 
-QString RouteBaseName(const QString& routeNumberText) { return QString::number(LeadingNumber(routeNumberText)); }
+QString RouteBaseName(const QString& routeNumberText) {
+    return QString::number(LeadingNumber(routeNumberText));
+}
 
 QString FareFilePath(const QString& folderText, const QString& routeNumberText) {
     return WithTrailingSeparator(folderText) + RouteBaseName(routeNumberText) + QStringLiteral(".hy3");
@@ -143,10 +145,13 @@ LoadOutcome LoadRouteFile(const QString& folderText, const QString& routeNumberT
 
 QString RefusalMessage(LoadOutcome outcome) {
     switch (outcome) {
-    case LoadOutcome::NoRecords: return QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...");
+    case LoadOutcome::NoRecords:
+        return QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...");
     case LoadOutcome::SectionBeyondCount:
-        return QStringLiteral("指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
-    case LoadOutcome::Loaded: break;
+        return QStringLiteral(
+            "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
+    case LoadOutcome::Loaded:
+        break;
     }
     return QString();
 }

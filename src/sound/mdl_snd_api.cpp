@@ -17,8 +17,12 @@ Player* current = &silent;
 
 } // namespace
 
-Player& player() { return *current; }
-void setPlayer(Player* p) { current = p ? p : &silent; }
+Player& player() {
+    return *current;
+}
+void setPlayer(Player* p) {
+    current = p ? p : &silent;
+}
 
 } // namespace sound
 
@@ -30,6 +34,8 @@ void PlaySoundFile(const QString& file, const QString& slot, bool wait, int paus
     sound::player().play(file, slot, wait, pauseMs);
 }
 
-void StopAllSounds() { sound::player().stopAll(); }
+void StopAllSounds() {
+    sound::player().stopAll();
+}
 
 } // namespace mdlSndAPI

@@ -10,7 +10,9 @@ namespace {
 bool speechAvailable = false;
 } // namespace
 
-bool SpeechAvailable() { return speechAvailable; }
+bool SpeechAvailable() {
+    return speechAvailable;
+}
 
 void InitSpeech() {
     // No voice is wired up yet, so the tape buttons stay unusable.
@@ -18,7 +20,9 @@ void InitSpeech() {
     forms::frmCtl().grpK_Tape->setEnabled(speechAvailable);
 }
 
-void ReleaseSpeech() { speechAvailable = false; }
+void ReleaseSpeech() {
+    speechAvailable = false;
+}
 
 void LoadTape(const QString&, const QString&) {}
 

@@ -9,10 +9,10 @@
 #include "support/fare_file_builder.h"
 #include "support/session_fixture.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,7 +35,9 @@ protected:
         dialogs.messages.clear();
         player.played.clear();
     }
-    QString lastMessage() const { return dialogs.messages.empty() ? QString() : dialogs.messages.back().prompt; }
+    QString lastMessage() const {
+        return dialogs.messages.empty() ? QString() : dialogs.messages.back().prompt;
+    }
     void expectPreviousRouteKept() {
         EXPECT_EQ(app::routeState().StopCount, 5);
         EXPECT_EQ(app::routeState().CurrentStopIndex, 1);
@@ -55,15 +57,18 @@ TEST_F(RouteSetting, RefusalsAndErrorsShowTheirMessageAndKeepThePreviousRoute) {
         QByteArray bytes; // empty: no file at all
         QString message;
     };
-    const QString section = QStringLiteral("指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
+    const QString section =
+        QStringLiteral("指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
     const Case cases[] = {
         {"missing file", QByteArray(), QStringLiteral("指定した系統のデータがありません...")},
         {"count 0", FareFileBuilder().count(0).bytes(),
          QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...")},
         {"count 1", FareFileBuilder::file(simpleRoute(1)), section},
         {"negative count", FareFileBuilder().count(-2).bytes(), section},
-        {"302 records", FareFileBuilder::file(simpleRoute(302)), vb::Error::describe(vb::SubscriptOutOfRange)},
-        {"short file", FareFileBuilder::file(simpleRoute(3)).chopped(10), vb::Error::describe(vb::InputPastEndOfFile)},
+        {"302 records", FareFileBuilder::file(simpleRoute(302)),
+         vb::Error::describe(vb::SubscriptOutOfRange)},
+        {"short file", FareFileBuilder::file(simpleRoute(3)).chopped(10),
+         vb::Error::describe(vb::InputPastEndOfFile)},
     };
     int n = 20;
     for (const Case& c : cases) {

@@ -25,8 +25,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, Cp932RoundTrip,
                                            Case{"ー", QByteArray("\x81\x5b")},
                                            Case{"～", QByteArray("\x81\x60")},
                                            Case{"①", QByteArray("\x87\x40")},
-                                           Case{"丨", QByteArray("\xfa\x68")},
-                                           Case{"\\", QByteArray("\x5c")},
+                                           Case{"丨", QByteArray("\xfa\x68")}, Case{"\\", QByteArray("\x5c")},
                                            Case{"ｽｸﾛｰﾙ", QByteArray("\xbd\xb8\xdb\xb0\xd9")},
                                            Case{"第2団地", QByteArray("\x91\xe6\x32\x92\x63\x92\x6e")}));
 
@@ -39,7 +38,10 @@ TEST(Cp932, BrokenBytesBecomeReplacementCharacters) {
     // A lead byte with nothing after it: what precedes it is kept.
     EXPECT_EQ(cp932::toUnicode(QByteArray("A\x89")), QString::fromUtf8("A\uFFFD"));
     // A lead byte followed by a byte that cannot trail it: only the lead byte is lost.
-    EXPECT_EQ(cp932::toUnicode(QByteArray("\x81\x7f" "B")), QString::fromUtf8("\uFFFD\x7f" "B"));
+    EXPECT_EQ(cp932::toUnicode(QByteArray("\x81\x7f"
+                                          "B")),
+              QString::fromUtf8("\uFFFD\x7f"
+                                "B"));
 }
 
 } // namespace

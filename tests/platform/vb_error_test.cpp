@@ -7,7 +7,8 @@
 namespace {
 
 TEST(VbError, CarriesNumberAndItsOwnDescription) {
-    const std::set<int> numbers = {5, 6, 7, 9, 13, 52, 53, 54, 55, 57, 58, 61, 62, 63, 64, 68, 70, 71, 75, 76, 380, 481};
+    const std::set<int> numbers = {5,  6,  7,  9,  13, 52, 53, 54, 55, 57,  58,
+                                   61, 62, 63, 64, 68, 70, 71, 75, 76, 380, 481};
     std::set<QString> seen;
     for (int n : numbers) {
         const vb::Error e(n);
@@ -25,9 +26,9 @@ TEST(VbError, MapsFailedOpensOntoClassicNumbers) {
         bool parentExists;
         int number;
     };
-    for (const Case& c : {Case{ENOENT, true, 53}, Case{ENOENT, false, 76}, Case{ENOTDIR, false, 76},
-                          Case{EACCES, true, 75}, Case{EISDIR, true, 75}, Case{EIO, true, 57},
-                          Case{ENXIO, true, 68}, Case{ENOSPC, true, 61}}) {
+    for (const Case& c :
+         {Case{ENOENT, true, 53}, Case{ENOENT, false, 76}, Case{ENOTDIR, false, 76}, Case{EACCES, true, 75},
+          Case{EISDIR, true, 75}, Case{EIO, true, 57}, Case{ENXIO, true, 68}, Case{ENOSPC, true, 61}}) {
         EXPECT_EQ(vb::fileErrorFromErrno(c.err, c.parentExists), c.number) << c.err;
     }
 }

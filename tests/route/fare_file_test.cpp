@@ -17,14 +17,12 @@ TEST(FareFilePath, FolderAndRouteNumberMakeThePath) {
         const char* route;
         const char* path;
     };
-    for (const Case& c : {Case{"/data/fares", "12", "/data/fares/12.hy3"},
-                          Case{"/data/fares/", "12", "/data/fares/12.hy3"},
-                          Case{"D:\\fares\\", "12", "D:\\fares\\12.hy3"},
-                          Case{"", "00012", "12.hy3"},
-                          Case{"", "", "0.hy3"},
-                          Case{"/f", "007a", "/f/7.hy3"},
-                          Case{"/f", " 5", "/f/5.hy3"}}) {
-        EXPECT_EQ(route::FareFilePath(QString::fromUtf8(c.folder), QString::fromUtf8(c.route)), QString::fromUtf8(c.path))
+    for (const Case& c :
+         {Case{"/data/fares", "12", "/data/fares/12.hy3"}, Case{"/data/fares/", "12", "/data/fares/12.hy3"},
+          Case{"D:\\fares\\", "12", "D:\\fares\\12.hy3"}, Case{"", "00012", "12.hy3"}, Case{"", "", "0.hy3"},
+          Case{"/f", "007a", "/f/7.hy3"}, Case{"/f", " 5", "/f/5.hy3"}}) {
+        EXPECT_EQ(route::FareFilePath(QString::fromUtf8(c.folder), QString::fromUtf8(c.route)),
+                  QString::fromUtf8(c.path))
             << c.folder << " " << c.route;
     }
 }
@@ -118,9 +116,11 @@ TEST_F(LoadRouteFileTest, RefusalsLeaveThePreviousRoute) {
     };
     const Case cases[] = {
         {"count 0", FareFileBuilder().count(0).bytes(), 1, LoadOutcome::NoRecords},
-        {"count 1 with a valid record", FareFileBuilder::file(simpleRoute(1)), 1, LoadOutcome::SectionBeyondCount},
+        {"count 1 with a valid record", FareFileBuilder::file(simpleRoute(1)), 1,
+         LoadOutcome::SectionBeyondCount},
         {"negative count", FareFileBuilder().count(-3).bytes(), 1, LoadOutcome::SectionBeyondCount},
-        {"start section at the count", FareFileBuilder::file(simpleRoute(5)), 5, LoadOutcome::SectionBeyondCount},
+        {"start section at the count", FareFileBuilder::file(simpleRoute(5)), 5,
+         LoadOutcome::SectionBeyondCount},
     };
     for (const Case& c : cases) {
         writeFile(dir.filePath(QStringLiteral("9.hy3")), c.bytes);
@@ -140,7 +140,14 @@ TEST_F(LoadRouteFileTest, BrokenFilesFailBeforeTheTableIsTouched) {
         {"truncated last record", FareFileBuilder::file(rows).chopped(1), vb::InputPastEndOfFile},
         {"count larger than the records", FareFileBuilder().count(5).record(rows[0]).record(rows[1]).bytes(),
          vb::InputPastEndOfFile},
-        {"name running past the end", FareFileBuilder().count(2).record(rows[0]).raw(QByteArray("\x10\x00" "AB", 4)).bytes(),
+        {"name running past the end",
+         FareFileBuilder()
+             .count(2)
+             .record(rows[0])
+             .raw(QByteArray("\x10\x00"
+                             "AB",
+                             4))
+             .bytes(),
          vb::InputPastEndOfFile},
         {"only the count's first byte", QByteArray("\x02", 1), vb::InputPastEndOfFile},
         {"302 records", FareFileBuilder::file(simpleRoute(302)), vb::SubscriptOutOfRange},
@@ -171,7 +178,8 @@ TEST_F(LoadRouteFileTest, MissingFileAndFolderRaiseTheirNumbers) {
         },
         vb::Error);
     try {
-        route::LoadRouteFile(dir.filePath(QStringLiteral("nowhere")), QStringLiteral("1"), 1, *table, stopCount, index);
+        route::LoadRouteFile(dir.filePath(QStringLiteral("nowhere")), QStringLiteral("1"), 1, *table,
+                             stopCount, index);
         ADD_FAILURE() << "a missing folder must fail";
     } catch (const vb::Error& e) {
         EXPECT_EQ(e.number(), vb::PathNotFound);

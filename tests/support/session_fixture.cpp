@@ -28,11 +28,19 @@ void SessionTest::TearDown() {
     platform::setDialogs(nullptr);
 }
 
-void SessionTest::startProgram() { session->start(); }
+void SessionTest::startProgram() {
+    session->start();
+}
 
-::Form1& SessionTest::board() { return forms::Form1(); }
-::frmCtl& SessionTest::panel() { return forms::frmCtl(); }
-::frmOption& SessionTest::options() { return forms::frmOption(); }
+::Form1& SessionTest::board() {
+    return forms::Form1();
+}
+::frmCtl& SessionTest::panel() {
+    return forms::frmCtl();
+}
+::frmOption& SessionTest::options() {
+    return forms::frmOption();
+}
 
 QString SessionTest::putFareFile(const QString& fileName, const QByteArray& bytes) {
     const QString path = dir.filePath(fileName);

@@ -10,7 +10,9 @@ int RecordingDialogs::messageBox(QWidget*, const QString& prompt, int style, con
     return (style & 0x7) == vb::vbYesNo ? vb::vbNo : vb::vbOK;
 }
 
-int RecordingDialogs::execModal(QDialog* dialog) { return onModal ? onModal(dialog) : 0; }
+int RecordingDialogs::execModal(QDialog* dialog) {
+    return onModal ? onModal(dialog) : 0;
+}
 
 void RecordingPump::doEvents() {
     ++doEventsCalls;

@@ -26,7 +26,9 @@ void K_Degit::setKeta(qint16 k) {
     redraw();
 }
 
-void K_Degit::setZeroMode(qint16 m) { zeroMode_ = m >= 4 ? 0 : m; }
+void K_Degit::setZeroMode(qint16 m) {
+    zeroMode_ = m >= 4 ? 0 : m;
+}
 
 void K_Degit::setShift(qint16 s) {
     if (s > keta_ - 1)
@@ -34,7 +36,9 @@ void K_Degit::setShift(qint16 s) {
     shift_ = s < 0 ? 0 : s;
 }
 
-void K_Degit::setFillZero(qint16 f) { fillZero_ = f > keta_ ? keta_ : f; }
+void K_Degit::setFillZero(qint16 f) {
+    fillZero_ = f > keta_ ? keta_ : f;
+}
 
 void K_Degit::setBackColor(quint32 c) {
     backColor_ = c;
@@ -88,4 +92,6 @@ void K_Degit::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, image_);
 }
 
-void K_Degit::mouseDoubleClickEvent(QMouseEvent*) { emit DblClick(); }
+void K_Degit::mouseDoubleClickEvent(QMouseEvent*) {
+    emit DblClick();
+}
