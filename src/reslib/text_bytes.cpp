@@ -1,0 +1,30 @@
+#include "reslib/text_bytes.h"
+
+#include "platform/cp932.h"
+
+namespace reslib {
+
+int32_t LenB_ASCII(const QString& text) { return static_cast<int32_t>(cp932::fromUnicode(text).size()); }
+
+QString MidB_ASCII(const QString& text, int32_t start, int32_t count) {
+    if (start < 1 || count <= 0)
+        return QString();
+    const QByteArray bytes = cp932::fromUnicode(text);
+    if (start > bytes.size())
+        return QString();
+    const QByteArray slice = bytes.mid(start - 1, count);
+    // Walk the slice as the converter would, to find a lead byte left without its trail byte.
+    qsizetype i = 0;
+    while (i < slice.size()) {
+        if (cp932::isLeadByte(static_cast<unsigned char>(slice[i]))) {
+            if (i + 1 == slice.size())
+                return cp932::toUnicode(slice.left(i)) + QChar(0x30FB);
+            i += 2;
+        } else {
+            i += 1;
+        }
+    }
+    return cp932::toUnicode(slice);
+}
+
+} // namespace reslib
