@@ -3,6 +3,7 @@
 #include "app/route_state.h"
 #include "app/session.h"
 #include "board/form1.h"
+#include "controls/digit/k_degit.h"
 #include "panel/frm_ctl.h"
 #include "platform/event_pump.h"
 #include "platform/fonts.h"
@@ -105,6 +106,32 @@ void BM_DispData(benchmark::State& state) {
     platform::setEvents(nullptr);
 }
 BENCHMARK(BM_DispData)->Arg(0)->Arg(1)->ArgNames({"pump"})->Unit(benchmark::kMicrosecond);
+
+// One cell redrawn with a new value: unlit 8s and the lit digits into its persistent image.
+void BM_DigitCellRedraw(benchmark::State& state) {
+    K_Degit cell;
+    cell.setDegitStyle(2);
+    int v = 0;
+    for (auto _ : state)
+        cell.setValue(100 + (v++ % 900));
+}
+BENCHMARK(BM_DigitCellRedraw)->Unit(benchmark::kMicrosecond);
+
+// All forty fare cells of the board, as a page switch redraws them.
+void BM_FortyCellsRedraw(benchmark::State& state) {
+    std::vector<std::unique_ptr<K_Degit>> cells;
+    for (int i = 0; i < 40; ++i) {
+        cells.push_back(std::make_unique<K_Degit>());
+        cells.back()->setDegitStyle(2);
+    }
+    int v = 0;
+    for (auto _ : state) {
+        ++v;
+        for (int i = 0; i < 40; ++i)
+            cells[static_cast<size_t>(i)]->setValue(100 + (v + i) % 900);
+    }
+}
+BENCHMARK(BM_FortyCellsRedraw)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -4,7 +4,9 @@
 
 namespace reslib {
 
-int32_t LenB_ASCII(const QString& text) { return static_cast<int32_t>(cp932::fromUnicode(text).size()); }
+int32_t LenB_ASCII(const QString& text) {
+    return static_cast<int32_t>(cp932::fromUnicode(text).size());
+}
 
 QString MidB_ASCII(const QString& text, int32_t start, int32_t count) {
     if (start < 1 || count <= 0)

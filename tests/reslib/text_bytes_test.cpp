@@ -28,8 +28,8 @@ TEST(TextBytes, SlicesByBytes) {
         {"本町二丁目", 1, 0, ""},
         {"AB駅", 1, 2, "AB"},
         {"AB駅", 3, 2, "駅"},
-        {"A駅B", 1, 2, "A・"},  // the slice ends on a lead byte
-        {"A駅B", 3, 2, "wB"},   // the trail byte of 駅 (0x77) read on its own
+        {"A駅B", 1, 2, "A・"}, // the slice ends on a lead byte
+        {"A駅B", 3, 2, "wB"},  // the trail byte of 駅 (0x77) read on its own
         {"第2団地", 3, 2, "2\xE3\x83\xBB"},
     };
     for (const Case& c : cases)

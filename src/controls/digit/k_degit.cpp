@@ -2,12 +2,145 @@
 
 #include "platform/colors.h"
 #include "platform/twips.h"
+#include "reslib/reslib.h"
 
+#include <QFontMetricsF>
+#include <QHash>
+#include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
+
+namespace {
+
+struct Face {
+    QFont font;
+    qreal baseline; // y of the baseline inside one digit position
+};
+
+// The faces stand in for the three digit fonts the board was drawn with. The glyphs are sized to
+// fill one digit position of the size table with a pixel to spare on each side, and squeezed to
+// the position's width: digits, "8", "-" and the blank "!" share one advance in these faces, so
+// every character lands on the same whole-pixel grid as the unlit "8"s.
+const Face& faceFor(qint16 style, qint16 size, bool bold) {
+    static QHash<int, Face> cache;
+    const int key = (style == 1 || style == 2 ? style : 0) * 100 + size * 10 + (bold ? 1 : 0);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return *it;
+    const QSize cell = K_Degit::DigitCell(size);
+    QFont f(K_Degit::FaceFamily(style));
+    f.setPixelSize(cell.height() - 2);
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    const qreal advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char('8'));
+    if (advance > cell.width())
+        f.setStretch(static_cast<int>(std::floor(cell.width() * 100.0 / advance)));
+    const QFontMetricsF m(f);
+    Face face{f, 1 + m.ascent()};
+    return *cache.insert(key, face);
+}
+
+bool isNumberType(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A number, or a text that reads as one.
+bool readsAsNumber(const QVariant& v, double* out) {
+    if (isNumberType(v)) {
+        *out = v.toDouble();
+        return true;
+    }
+    if (v.typeId() != QMetaType::QString)
+        return false;
+    const QString t = v.toString().trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    *out = t.toDouble(&ok);
+    return ok;
+}
+
+QString plainText(const QVariant& v) {
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}
+
+} // namespace
 
 K_Degit::K_Degit(QWidget* parent) : QWidget(parent) {
-    // Four digits of the smallest size class, 195 x 300 twips each.
-    resize(twips::size(195 * keta_, 300));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resizeToDigits();
+    // The first drawing runs before any property is known: no digits yet, it only clears.
+    const qint16 keta = keta_;
+    keta_ = 0;
+    Draw(QStringLiteral("0"), 0, 0);
+    keta_ = keta;
+}
+
+QSize K_Degit::DigitCell(qint16 degitSize) {
+    switch (degitSize) {
+    case 1:
+        return twips::size(255, 390);
+    case 2:
+        return twips::size(285, 435);
+    case 3:
+        return twips::size(165, 225);
+    default:
+        return twips::size(195, 300);
+    }
+}
+
+QString K_Degit::FaceFamily(qint16 degitStyle) {
+    switch (degitStyle) {
+    case 1:
+        return QStringLiteral("DSEG7 Modern");
+    case 2:
+        return QStringLiteral("DSEG7 Classic"); // the board's cells: square, wide segments
+    default:
+        return QStringLiteral("DSEG7 Classic Mini");
+    }
+}
+
+void K_Degit::resizeToDigits() {
+    const QSize cell = DigitCell(degitSize_);
+    resize(cell.width() * keta_, cell.height());
+}
+
+void K_Degit::setBaseForeColor(quint32 c) {
+    baseForeColor_ = c;
+    redraw();
+}
+
+void K_Degit::setDegitForeColor(quint32 c) {
+    degitForeColor_ = c;
+    redraw();
+}
+
+void K_Degit::setDegitStyle(qint16 s) {
+    degitStyle_ = s;
+    redraw();
 }
 
 void K_Degit::setValue(const QVariant& v) {
@@ -15,15 +148,13 @@ void K_Degit::setValue(const QVariant& v) {
     redraw();
 }
 
-void K_Degit::setDegitStyle(qint16 s) {
-    style_ = s;
+void K_Degit::setBackColor(quint32 c) {
+    backColor_ = c;
     redraw();
 }
 
-void K_Degit::setKeta(qint16 k) {
-    keta_ = (k <= 0 || k >= 16) ? 4 : k;
-    resize(twips::size(195 * keta_, 300));
-    redraw();
+void K_Degit::setFillZero(qint16 f) {
+    fillZero_ = f > keta_ ? keta_ : f;
 }
 
 void K_Degit::setZeroMode(qint16 m) {
@@ -36,22 +167,15 @@ void K_Degit::setShift(qint16 s) {
     shift_ = s < 0 ? 0 : s;
 }
 
-void K_Degit::setFillZero(qint16 f) {
-    fillZero_ = f > keta_ ? keta_ : f;
-}
-
-void K_Degit::setBackColor(quint32 c) {
-    backColor_ = c;
+void K_Degit::setKeta(qint16 k) {
+    keta_ = (k <= 0 || k >= 16) ? 4 : k;
+    resizeToDigits();
     redraw();
 }
 
-void K_Degit::setBaseForeColor(quint32 c) {
-    baseForeColor_ = c;
-    redraw();
-}
-
-void K_Degit::setDegitForeColor(quint32 c) {
-    degitForeColor_ = c;
+void K_Degit::setDegitSize(qint16 s) {
+    degitSize_ = (s == 1 || s == 2 || s == 3) ? s : 0;
+    resizeToDigits();
     redraw();
 }
 
@@ -66,32 +190,105 @@ void K_Degit::ResetDegit(bool nMode) {
     setFillZero(fillZero);
 }
 
-void K_Degit::redraw() {
+int32_t K_Degit::ShowSetDlg() {
+    int16_t zeroMode = zeroMode_, shift = shift_, fillZero = fillZero_;
+    const int32_t result = reslib::Call_dlg100(this, keta_, zeroMode, shift, fillZero);
+    // Stored as handed back, without the setters' checks.
+    zeroMode_ = zeroMode;
+    shift_ = shift;
+    fillZero_ = fillZero;
+    redraw();
+    return result;
+}
+
+QString K_Degit::DisplayText(const QVariant& value, qint16 zeroMode, qint16 fillZero, qint16 shift) {
+    QVariant v = value.isValid() ? value : QVariant(QString());
+    double number = 0;
+    const bool numeric = readsAsNumber(v, &number);
+    const bool zero = numeric && number == 0;
+    const bool minusOne = numeric && number == -1;
+    const bool empty = v.typeId() == QMetaType::QString && v.toString().isEmpty();
+    switch (zeroMode) {
+    case 0:
+        if (empty || zero)
+            v = QString();
+        break;
+    case 1:
+        if (empty || zero)
+            v = 0;
+        break;
+    case 2:
+        if (minusOne)
+            v = 0;
+        else if (zero)
+            v = QString();
+        break;
+    case 3:
+        if (empty || zero || minusOne)
+            v = 0;
+        break;
+    default:
+        break; // negative modes leave the value alone
+    }
+
+    QString text;
+    double n = 0;
+    if (fillZero > 0 && readsAsNumber(v, &n)) {
+        const qint64 whole = std::llround(n);
+        const QString digits =
+            QString::number(whole < 0 ? -whole : whole).rightJustified(fillZero, QLatin1Char('0'));
+        text = whole < 0 ? QLatin1Char('-') + digits : digits;
+    } else {
+        text = plainText(v);
+    }
+    if (shift >= 1)
+        text += QString(shift, QLatin1Char(' '));
+    return text;
+}
+
+void K_Degit::Draw(const QVariant& value, quint32 unlit, quint32 lit) {
     if (image_.size() != size())
         image_ = QImage(size(), QImage::Format_RGB32);
     image_.fill(colors::toQColor(backColor_));
-    QString text = value_.toString();
-    if (zeroMode_ == 0 && (text == QLatin1String("0") || text.isEmpty()))
-        text.clear();
-    text = text.right(keta_);
-    QPainter p(&image_);
-    QFont f(QStringLiteral("DejaVu Sans Mono"));
-    f.setPixelSize(std::max(8, height() - 4));
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(colors::toQColor(degitForeColor_));
-    p.drawText(image_.rect().adjusted(0, 0, -1, 0), Qt::AlignRight | Qt::AlignVCenter, text);
-    p.end();
+    if (keta_ > 0) {
+        const QString text = DisplayText(value, zeroMode_, fillZero_, shift_).right(keta_);
+        const Face& face = faceFor(degitStyle_, degitSize_, digitBold_);
+        const int w = DigitCell(degitSize_).width();
+        QPainter p(&image_);
+        p.setFont(face.font);
+        p.setPen(colors::toQColor(unlit));
+        const QString eight = QStringLiteral("8");
+        for (int i = 0; i < keta_; ++i)
+            p.drawText(QPointF(i * w, face.baseline), eight);
+        // Right-aligned to the cell's inner width, one character per digit position; a blank is
+        // the full-width all-off glyph, so nothing is drawn for it.
+        p.setPen(colors::toQColor(lit));
+        const int right = image_.width();
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = text[i];
+            if (c == QLatin1Char(' ') || c == QLatin1Char('!'))
+                continue;
+            p.drawText(QPointF(right - (n - i) * w, face.baseline), QString(c));
+        }
+    }
     update();
 }
 
 void K_Degit::paintEvent(QPaintEvent*) {
-    if (image_.size() != size())
-        redraw();
     QPainter p(this);
+    // Drawn from the persistent image only; a larger cell than the image shows its background.
+    if (image_.size() != size())
+        p.fillRect(rect(), colors::toQColor(backColor_));
     p.drawImage(0, 0, image_);
 }
 
-void K_Degit::mouseDoubleClickEvent(QMouseEvent*) {
+void K_Degit::mouseDoubleClickEvent(QMouseEvent* e) {
+    e->accept();
     emit DblClick();
+}
+
+void K_Degit::mousePressEvent(QMouseEvent* e) {
+    // The cell takes the click, so pressing it does not drag the board.
+    e->accept();
 }
