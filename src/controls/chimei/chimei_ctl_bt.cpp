@@ -1,39 +1,204 @@
 #include "controls/chimei/chimei_ctl_bt.h"
 
+#include "controls/chimei/draw_dot16.h"
 #include "platform/colors.h"
+#include "reslib/text_bytes.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 
-ChimeiCtl_BT::ChimeiCtl_BT(QWidget* parent) : QWidget(parent) {}
+namespace {
 
-void ChimeiCtl_BT::SetChimei(const QString& name) {
-    name_ = name;
+constexpr int kStripWidth = 37;
+constexpr int kCellLeft = 2;
+constexpr int kCellHeight = 32;
+// Above this many two-byte cells the name no longer fits the line and scrolls.
+constexpr int kStandingCells = 6;
+
+struct CellLayout {
+    int first;
+    int pitch;
+};
+
+// Up to six cells the name is centred on the 192-pixel line; two cells spread further apart
+// unless Mode asks for the closer spacing.
+CellLayout cellLayout(int k, qint16 mode) {
+    switch (k) {
+    case 0:
+        return {0, 0};
+    case 1:
+        return {80, 0};
+    case 2:
+        return mode == 2 ? CellLayout{48, 64} : CellLayout{32, 96};
+    case 3:
+        return {16, 64};
+    case 4:
+        return {8, 48};
+    case 5:
+        return {4, 38};
+    default:
+        return {0, kCellHeight};
+    }
+}
+
+} // namespace
+
+ChimeiStrip::ChimeiStrip(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Picture1"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setGeometry(0, 0, kStripWidth, ChimeiCtl_BT::kLineHeight);
+    image_ = QImage(size(), QImage::Format_RGB32);
+    clear();
+}
+
+void ChimeiStrip::setBackColor(quint32 c) {
+    backColor_ = c;
+    clear();
+}
+
+void ChimeiStrip::clear() {
+    image_.fill(colors::toQColor(backColor_));
     update();
+}
+
+void ChimeiStrip::setStripHeight(int h) {
+    if (h == height())
+        return;
+    QImage grown(width(), h, QImage::Format_RGB32);
+    grown.fill(colors::toQColor(backColor_));
+    QPainter(&grown).drawImage(0, 0, image_);
+    image_ = std::move(grown);
+    resize(width(), h);
+    update();
+}
+
+void ChimeiStrip::paintEvent(QPaintEvent* e) {
+    QPainter(this).drawImage(e->rect(), image_, e->rect());
+}
+
+ChimeiCtl_BT::ChimeiCtl_BT(QWidget* parent) : QWidget(parent), work_(std::make_unique<dot16::WorkSurface>()) {
+    // Where the viewport leaves the control uncovered, the control shows its own face.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    resize(35, kLineHeight);
+
+    Picture2 = new QWidget(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setAutoFillBackground(true);
+    Picture2->setBackgroundRole(QPalette::Window); // not the control's face, which it would inherit
+    Picture2->setGeometry(0, 0, 36, kLineHeight);
+    Picture1 = new ChimeiStrip(Picture2);
+    applyViewportBackground();
+
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    connect(&Timer1, &platform::BoardTimer::Timer, this, &ChimeiCtl_BT::Timer1_Timer);
+
+    ReadProperties(StoredProperties{});
+}
+
+ChimeiCtl_BT::~ChimeiCtl_BT() = default;
+
+void ChimeiCtl_BT::ReadProperties(const StoredProperties& p) {
+    Picture1->setBackColor(p.BackColor);
+    applyViewportBackground();
+    Picture1->setForeColor(p.ForeColor);
+    speed_ = p.Speed;
+    // A first start must scroll at the kept speed, not wait for someone to write Speed.
+    Timer1.setInterval(speed_);
+    scrollStartWait_ = p.ScrollStartWait;
+    mode_ = p.Mode;
+    appearance_ = p.Appearance;
+    fontMode_ = p.FontMode;
+    fontBold_ = p.FontBold;
+}
+
+void ChimeiCtl_BT::applyViewportBackground() {
+    QPalette pal = Picture2->palette();
+    pal.setColor(QPalette::Window, colors::toQColor(Picture1->backColor()));
+    Picture2->setPalette(pal);
+}
+
+quint32 ChimeiCtl_BT::BackColor() const {
+    return Picture1->backColor();
 }
 
 void ChimeiCtl_BT::setBackColor(quint32 c) {
-    backColor_ = c;
-    update();
+    Picture1->setBackColor(c);
+    applyViewportBackground();
+}
+
+quint32 ChimeiCtl_BT::ForeColor() const {
+    return Picture1->foreColor();
 }
 
 void ChimeiCtl_BT::setForeColor(quint32 c) {
-    foreColor_ = c;
-    update();
+    Picture1->setForeColor(c);
 }
 
-void ChimeiCtl_BT::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), colors::toQColor(backColor_));
-    QFont f(QStringLiteral("IPAGothic"));
-    f.setPixelSize(std::max(8, width() - 6));
-    p.setFont(f);
-    p.setPen(colors::toQColor(foreColor_));
-    const int step = f.pixelSize() + 2;
-    int y = 2;
-    for (const QChar c : name_) {
-        if (y + step > height())
-            break;
-        p.drawText(QRect(0, y, width(), step), Qt::AlignHCenter | Qt::AlignVCenter, QString(c));
-        y += step;
+void ChimeiCtl_BT::setSpeed(qint16 v) {
+    speed_ = v;
+    Timer1.setInterval(v);
+}
+
+void ChimeiCtl_BT::setAppearance(qint16 v) {
+    // The viewport has no border line, so the look itself changes nothing on the screen; the
+    // strip is wiped and the viewport takes the size that goes with the look.
+    appearance_ = v;
+    Picture1->setBackColor(Picture1->backColor());
+    if (v == 0)
+        Picture2->resize(35, 185);
+    else
+        Picture2->resize(37, 195);
+}
+
+void ChimeiCtl_BT::setFontBold(bool v) {
+    work_->setBold(v);
+    fontBold_ = v;
+}
+
+void ChimeiCtl_BT::SetChimei(const QString& strText) {
+    name_ = strText;
+    Timer1.setEnabled(false);
+    Picture1->clear();
+    applyViewportBackground();
+    if (strText.isEmpty()) {
+        Picture1->move(Picture1->x(), 0);
+        return;
     }
+    Picture1->setStripHeight(kLineHeight);
+
+    const int n = reslib::LenB_ASCII(strText);
+    const int k = n / 2;
+    const CellLayout at = cellLayout(k, mode_);
+    if (k > kStandingCells)
+        Picture1->setStripHeight(kCellHeight * k);
+    Picture1->move(Picture1->x(), k > kStandingCells ? kLineHeight : 0);
+
+    // Two bytes per piece, so a half-width character shifts every later piece by one byte and a
+    // full-width character may be split between two pieces. Pieces past the end are empty.
+    for (int i = 1; 2 * i - 1 <= n; ++i) {
+        QString piece = reslib::MidB_ASCII(strText, 2 * i - 1, 2);
+        DrawDot16(kCellLeft, at.first + at.pitch * (i - 1), piece);
+    }
+
+    if (k > kStandingCells) {
+        scrollTop_ = kLineHeight;
+        Timer1.setEnabled(true);
+    }
+}
+
+void ChimeiCtl_BT::Timer1_Timer() {
+    const int h = height();
+    scrollTop_ -= 1;
+    Picture1->move(Picture1->x(), scrollTop_);
+    // Gone at the top and a whole line's height further: start again below the line.
+    if (Picture1->y() + Picture1->height() <= -h) {
+        Picture1->move(Picture1->x(), h);
+        scrollTop_ = h;
+    }
+}
+
+void ChimeiCtl_BT::Refresh() {
+    Picture1->repaint();
 }

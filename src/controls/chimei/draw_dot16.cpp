@@ -1,1 +1,145 @@
-// (being written)
+#include "controls/chimei/draw_dot16.h"
+
+#include "controls/chimei/chimei_ctl_bt.h"
+#include "platform/colors.h"
+#include "platform/cp932.h"
+#include "platform/fonts.h"
+#include "platform/twips.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <array>
+
+namespace dot16 {
+namespace {
+
+// A 16-dot Japanese face fills its cell from the top of the line down, its baseline 14 pixels
+// below the top. The substitute faces have a taller line (17-18 pixels), so the text is placed on
+// this baseline rather than by the line, or full-width glyphs would sink and lose their last rows.
+constexpr int kBaseline = 14;
+
+// Horizontal forms that read correctly in a vertical line once mirrored about the diagonal.
+const std::array<QString, 26>& transposed() {
+    static const std::array<QString, 26> t = {
+        QStringLiteral("（"), QStringLiteral("）"), QStringLiteral("『"), QStringLiteral("』"),
+        QStringLiteral("〔"), QStringLiteral("〕"), QStringLiteral("「"), QStringLiteral("」"),
+        QStringLiteral("［"), QStringLiteral("］"), QStringLiteral("＜"), QStringLiteral("＞"),
+        QStringLiteral("｛"), QStringLiteral("｝"), QStringLiteral("〈"), QStringLiteral("〉"),
+        QStringLiteral("《"), QStringLiteral("》"), QStringLiteral("【"), QStringLiteral("】"),
+        QStringLiteral("～"), QStringLiteral("＝"), QStringLiteral("→"),  QStringLiteral("←"),
+        QStringLiteral("⇒"),  QStringLiteral("⇔"),
+    };
+    return t;
+}
+
+QFont makeFace(const QString& designed) {
+    QFont f(fonts::family(designed));
+    f.setPixelSize(twips::pointsToPixels(12));
+    // Smoothed edges would come out grey and be lost to the sampling; full hinting keeps thin
+    // strokes on whole pixels, which reads best at this size.
+    f.setStyleStrategy(QFont::NoAntialias);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setKerning(false);
+    return f;
+}
+
+} // namespace
+
+Placement adaptForVertical(QString& text, qint16 fontMode) {
+    if (text == QStringLiteral("ー")) {
+        text = QStringLiteral("丨");
+        return {};
+    }
+    if (text == QStringLiteral("申") || text == QStringLiteral("山"))
+        return {(fontMode == 0 || fontMode == 2) ? 1 : 0, 0, false};
+    for (const QString& t : transposed())
+        if (text == t)
+            return {0, 0, true};
+    // The comma and full stop sit low left in a horizontal cell; vertical writing wants them
+    // high right.
+    if (text == QStringLiteral("。") || text == QStringLiteral("、"))
+        return {10, -10, false};
+    return {};
+}
+
+qint16 charCode(const QString& text) {
+    if (text.isEmpty())
+        return 0;
+    const qsizetype first = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
+    const QByteArray bytes = cp932::fromUnicode(text.left(first));
+    if (bytes.isEmpty())
+        return 0;
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (bytes.size() >= 2 && cp932::isLeadByte(lead))
+        return static_cast<qint16>((lead << 8) | static_cast<unsigned char>(bytes[1]));
+    return static_cast<qint16>(lead);
+}
+
+bool usesMincho(qint16 fontMode, qint16 code) {
+    switch (fontMode) {
+    case 1:
+        return true;
+    case 2:
+        return code < kFirstKanji;
+    case 3:
+        return code >= kFirstKanji;
+    case 4:
+        return code < kFullWidthZero || code > kFullWidthSmallZ;
+    default:
+        return false;
+    }
+}
+
+WorkSurface::WorkSurface()
+    : image_(kCell, kCell, QImage::Format_RGB32), gothic_(makeFace(fonts::kGothic)),
+      mincho_(makeFace(fonts::kMincho)) {
+    clear();
+}
+
+void WorkSurface::clear() {
+    image_.fill(Qt::white);
+}
+
+void WorkSurface::setBold(bool bold) {
+    gothic_.setBold(bold);
+    mincho_.setBold(bold);
+}
+
+void WorkSurface::draw(const QString& text, int x, int y, bool mincho) {
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(font(mincho));
+    p.setPen(Qt::black);
+    p.drawText(QPoint(x, y + kBaseline), text);
+}
+
+void sample(const QImage& work, bool transpose, QImage& strip, int X, int y, QRgb colour) {
+    const int w = std::min(work.width(), kCell), h = std::min(work.height(), kCell);
+    const QImage src = work.convertToFormat(QImage::Format_RGB32);
+    for (int j = 0; j < h; ++j) {
+        const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(j));
+        for (int i = 0; i < w; ++i) {
+            if ((line[i] & 0x00FFFFFF) != 0)
+                continue;
+            const int px = X + kPitch * (transpose ? j : i);
+            const int py = y + kPitch * (transpose ? i : j);
+            if (px >= 0 && py >= 0 && px < strip.width() && py < strip.height())
+                strip.setPixel(px, py, colour);
+        }
+    }
+}
+
+} // namespace dot16
+
+void ChimeiCtl_BT::DrawDot16(int32_t X, int32_t y, QString& strText) {
+    work_->clear();
+    if (strText.isEmpty())
+        return;
+    const dot16::Placement at = dot16::adaptForVertical(strText, fontMode_);
+    const bool mincho = dot16::usesMincho(fontMode_, dot16::charCode(strText));
+    work_->setBold(fontBold_);
+    work_->draw(strText, at.x, at.y, mincho);
+    dot16::sample(work_->image(), at.transpose, Picture1->image(), X, y,
+                  colors::toQColor(Picture1->foreColor()).rgb());
+    Picture1->update();
+}
