@@ -10,8 +10,11 @@ ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) {
 }
 
 void ColorButton::setBackColor(quint32 c) {
+    if (c == color_)
+        return;
     color_ = c;
     update();
+    emit BackColorChanged(c);
 }
 
 void ColorButton::paintEvent(QPaintEvent* e) {

@@ -4,12 +4,16 @@
 
 class ColorButton : public QPushButton {
     Q_OBJECT
-    Q_PROPERTY(quint32 BackColor READ BackColor WRITE setBackColor)
+    Q_PROPERTY(quint32 BackColor READ BackColor WRITE setBackColor NOTIFY BackColorChanged)
 
 public:
     explicit ColorButton(QWidget* parent = nullptr);
     quint32 BackColor() const { return color_; }
     void setBackColor(quint32 c);
+
+signals:
+    // Also when the colour is set by code (the settings restore), so whatever shows it follows.
+    void BackColorChanged(quint32 color);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -3,6 +3,8 @@
 // option from its control at the moment they need it. Created at start-up, hidden, never destroyed.
 #include <QDialog>
 #include <array>
+#include <cstdint>
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -11,10 +13,14 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QUrl;
 class ColorButton;
+class K_Degit;
 
 class frmOption : public QDialog {
     Q_OBJECT
@@ -26,13 +32,13 @@ public:
     std::array<QPushButton*, 6> Option1{};
     std::array<QGroupBox*, 6> Frame1{};
 
-    // Fare and announcement data folders
+    // Page 0: fare and announcement data folders
     std::array<QLabel*, 2> Label3{};
     std::array<QLineEdit*, 2> Text2{};
     std::array<QPushButton*, 2> Command3{};
     std::array<QPushButton*, 2> Command10{};
 
-    // Panel and ticket-number labels
+    // Page 1: ticket-number labels and panel pictures
     QCheckBox* Check1 = nullptr;
     QFrame* Frame3 = nullptr;
     QLabel* Label15 = nullptr;
@@ -40,9 +46,20 @@ public:
     std::array<ColorButton*, 3> Command5{};
     QComboBox* Combo2 = nullptr;
     QCheckBox* Check2 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    // 0/1 auto or each; per state built-in/user: OFF 7/6, ON1 3/2, ON2 4/5.
+    std::array<QRadioButton*, 8> Option3{};
+    std::array<QGroupBox*, 3> Frame6{};
+    std::array<QLineEdit*, 3> txtSelectPanel{};
+    std::array<QPushButton*, 3> Command6{};
+    std::array<QLabel*, 2> Label5{}; // 1 used
+    QLabel* Label12 = nullptr;
 
-    // Digit colours, page switch, information digits
+    // Page 2: digit colours, page switch, information digits
+    std::array<QGroupBox*, 2> Frame5{};
     std::array<ColorButton*, 3> Command8{};
+    K_Degit* K_Degit1 = nullptr;
+    QGroupBox* Frame11 = nullptr;
     QLabel* Label16 = nullptr;
     QLabel* Label17 = nullptr;
     QLabel* Label18 = nullptr;
@@ -51,25 +68,72 @@ public:
     std::array<QComboBox*, 5> Combo4{};
     QLabel* Label7 = nullptr;
 
-    // Sounds (there is no index 2)
+    // Page 3: stop-name scroller
+    std::array<ColorButton*, 2> Command9{};
+    QComboBox* Combo3 = nullptr;
+    QCheckBox* Check4 = nullptr;
+
+    // Page 4: sounds (there is no index 2)
     std::array<QLineEdit*, 11> txtSelectSound{};
     std::array<QPushButton*, 11> cmdSelectSound{};
+    std::array<QPushButton*, 2> Option5{};
+    std::array<QGroupBox*, 2> Frame2{};
+    QGroupBox* Frame8 = nullptr;
+    QGroupBox* Frame9 = nullptr;
     std::array<QRadioButton*, 4> Option2{};
     std::array<QRadioButton*, 2> Option6{};
     std::array<QRadioButton*, 2> Option7{};
     QComboBox* Combo1 = nullptr;
+    std::array<QLabel*, 8> Label1{}; // 2 and 7 used
 
-    // Ticket date
+    // Page 5: ticket preview
+    QCheckBox* chkUseSeiriPrev = nullptr;
+    QGroupBox* Frame10 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* txtSeiriPlgDir = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command11 = nullptr;
+    QLabel* Label11 = nullptr;
+    QListWidget* List1 = nullptr;
+    QLabel* Label13 = nullptr;
+    QPlainTextEdit* txtPlginComment = nullptr;
+    QGroupBox* Frame7 = nullptr;
     std::array<QRadioButton*, 3> Option4{};
+    QLabel* Label14 = nullptr;
     QLabel* Label10 = nullptr;
+    QPushButton* Command7 = nullptr;
 
     QPushButton* Command4 = nullptr; // OK
 
+    // The colour picker's custom colours, shared by every colour button and kept with the settings.
+    std::array<uint32_t, 17> CustomColors{};
+
+    // Hands a folder to the desktop's file browser. Replaceable so that nothing is launched in tests.
+    static std::function<bool(const QUrl&)> OpenInFileBrowser;
+
+    // Copy the saved controls to and from the settings record.
+    void GetOptionInfo();
+    void SetOptionInfo();
     // Applies the options that change the board's look.
     void SetProp();
+    // Checks a ticket plug-in and prepares the control panel for it; 0 when it is not usable.
+    int32_t SetPlgin(const QString& path);
     void AddComboItem();
+    // The folder picker; empty when cancelled.
+    QString GetPathString();
+    // The colour picker for one colour button; the button keeps its colour when cancelled.
+    void GetBtnColor(ColorButton* button);
 
     void Option1_Click(int index);
+    void Option5_Click(int index);
+    void Command3_Click(int index);
+    void Command10_Click(int index);
+    void Command5_Click(int index);
+    void Command8_Click(int index);
+    void Command9_Click(int index);
+    void cmdSelectSound_Click(int index);
+    void Command6_Click(int index);
+    void Command7_Click();
     void Command4_Click();
 
 protected:
@@ -84,4 +148,6 @@ private:
     QWidget* buildSoundPage();
     QWidget* buildTicketPage();
     void Form_Load();
+    // The preview cell shows the three digit colours as they stand.
+    void updatePreviewColors();
 };
