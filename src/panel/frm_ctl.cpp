@@ -3,6 +3,7 @@
 #include "app/forms.h"
 #include "app/route_state.h"
 #include "app/session.h"
+#include "backlight/backlight.h"
 #include "board/form1.h"
 #include "controls/chimei/chimei_ctl_bt.h"
 #include "controls/digit/k_degit.h"
@@ -14,8 +15,10 @@
 #include "platform/message_box.h"
 #include "platform/twips.h"
 #include "platform/vb_error.h"
+#include "reslib/reslib.h"
 #include "route/fare_file.h"
 #include "settings/mdl_ini_io.h"
+#include "settings/settings_record.h"
 #include "sound/mdl_snd_api.h"
 #include "tape/mdl_k_tape.h"
 
@@ -23,6 +26,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -182,6 +186,7 @@ void frmCtl::buildDrivingControls() {
     Check1->setCheckable(true);
     Check1->setGeometry(156, 48, 92, 24);
     Check1->setEnabled(false);
+    connect(Check1, &QPushButton::toggled, this, [this] { Check1_Click(); });
 
     Frame6 = new QGroupBox(this);
     Frame6->setObjectName(QStringLiteral("Frame6"));
@@ -212,6 +217,8 @@ void frmCtl::buildDrivingControls() {
     HScroll1[1]->setValue(0);
     Label1[0]->setText(QStringLiteral("1"));
     Label1[1]->setText(QStringLiteral("0"));
+    for (int k = 0; k < 2; ++k)
+        connect(HScroll1[k], &QScrollBar::valueChanged, this, [this, k] { HScroll1_Change(k); });
 
     Command4 = new QPushButton(QStringLiteral("設定..."), this);
     Command4->setObjectName(QStringLiteral("Command4"));
@@ -219,6 +226,35 @@ void frmCtl::buildDrivingControls() {
     Command8 = new QPushButton(QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), this);
     Command8->setObjectName(QStringLiteral("Command8"));
     Command8->setGeometry(300, 48, 44, 24);
+    connect(Command4, &QPushButton::clicked, this, &frmCtl::Command4_Click);
+    connect(Command8, &QPushButton::clicked, this, &frmCtl::Command8_Click);
+    // Keys go to the panel itself, which drives the same handlers as the buttons.
+    setFocusPolicy(Qt::StrongFocus);
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!qobject_cast<QListWidget*>(w))
+            w->setFocusPolicy(Qt::NoFocus);
+
+    Check4 = new QPushButton(QStringLiteral(">>"), this);
+    Check4->setObjectName(QStringLiteral("Check4"));
+    Check4->setCheckable(true);
+    Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    Check4->setGeometry(twips::rect(4935, 45, 330, 300));
+    Check4->hide(); // shown once ticket plug-ins can be chosen
+
+    // The backlight switch exists but is never shown; OFF stays selected.
+    Frame2 = new QGroupBox(QStringLiteral("バックライト"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(252, 76, 92, 66);
+    static const char* const states[3] = {"OFF", "ON1", "ON2"};
+    for (int s = 0; s < 3; ++s) {
+        Option4[s] = new QRadioButton(QString::fromUtf8(states[s]), Frame2);
+        Option4[s]->setObjectName(indexed("Option4", s));
+        Option4[s]->setGeometry(6, 16 + s * 16, 80, 16);
+        connect(Option4[s], &QRadioButton::clicked, this, [this, s] { Option4_Click(s); });
+    }
+    Option4[0]->setChecked(true);
+    Frame2->setEnabled(false);
+    Frame2->hide();
 
     grpK_Tape = new QGroupBox(this);
     grpK_Tape->setObjectName(QStringLiteral("grpK_Tape"));
@@ -382,4 +418,125 @@ void frmCtl::Command2_Click(int k) {
     if (!file.isEmpty())
         mdlSndAPI::PlaySoundFile(file, QStringLiteral("S2"), opt::IsSelected(o.Option6[0]), 0);
     DispData(r);
+}
+
+void frmCtl::Check1_Click() {
+    ::Form1& board = forms::Form1();
+    if (Check1->isChecked()) {
+        board.ChimeiCtl->SetChimei(QString());
+        for (int i = 1; i <= 40; ++i)
+            board.Degit[i]->ResetDegit(false);
+        board.Timer2.setEnabled(false);
+        board.Timer1.setEnabled(false);
+        board.TimeDegit[0]->setValue(QString());
+        board.TimeDegit[1]->setValue(QString());
+        for (QWidget* w : {static_cast<QWidget*>(Frame1[0]), static_cast<QWidget*>(Frame1[1]),
+                           static_cast<QWidget*>(Command2[0]), static_cast<QWidget*>(Command2[1]),
+                           static_cast<QWidget*>(grpK_Tape), static_cast<QWidget*>(Frame6)})
+            w->setEnabled(false);
+        return;
+    }
+    for (QWidget* w : {static_cast<QWidget*>(Frame1[0]), static_cast<QWidget*>(Frame1[1]),
+                       static_cast<QWidget*>(Command2[0]), static_cast<QWidget*>(Command2[1]),
+                       static_cast<QWidget*>(Frame6)})
+        w->setEnabled(true);
+    if (board.TimeDegit[0]->isVisible())
+        board.Timer1.setEnabled(true);
+    grpK_Tape->setEnabled(mdlK_Tape::SpeechAvailable());
+    DispData(app::routeState().CurrentStopIndex + 1);
+}
+
+void frmCtl::HScroll1_Change(int k) {
+    Label1[k]->setText(QString::number(HScroll1[k]->value()));
+    ChimeiCtl_BT* strip = forms::Form1().ChimeiCtl;
+    strip->setSpeed(HScroll1[0]->value());
+    strip->setScrollStartWait(HScroll1[1]->value());
+}
+
+void frmCtl::Command4_Click() {
+    ::Form1& board = forms::Form1();
+    board.setEnabled(false);
+    setEnabled(false);
+    platform::dialogs().execModal(&forms::frmOption());
+    board.setEnabled(true);
+    setEnabled(true);
+    board.ChimeiCtl->SetChimei(QString());
+    board.ChimeiCtl->SetChimei(app::RouteTable()(app::routeState().CurrentStopIndex + 1).Name);
+}
+
+QString frmCtl::VersionText() {
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("型番：") + app::ModelNumber() + crlf + QStringLiteral("バージョン：") +
+           QStringLiteral("%1.%2.%3")
+               .arg(FAREBOARD_VERSION_MAJOR)
+               .arg(FAREBOARD_VERSION_MINOR)
+               .arg(FAREBOARD_VERSION_PATCH) +
+           crlf + crlf + QStringLiteral("ワンマンバス運賃表示器シミュレーター") + crlf +
+           QStringLiteral("運賃データ・放送データ・サウンドはお手持ちのものをお使いください。") + crlf;
+}
+
+void frmCtl::Command8_Click() {
+    ::Form1& board = forms::Form1();
+    board.setEnabled(false);
+    reslib::Call_dlg110(this, 1, VersionText());
+    board.setEnabled(true);
+}
+
+void frmCtl::keyPressEvent(QKeyEvent* e) {
+    const int key = e->key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        CommandButton1[key - Qt::Key_0]->click();
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // The panel in front is the one not last sent behind.
+        Command1[BackPanelIndex == 0 ? 1 : 0]->click();
+    } else if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        CommandButton1[10]->click();
+    } else if (key == Qt::Key_Left) {
+        Command2[0]->click();
+    } else if (key == Qt::Key_Right) {
+        Command2[1]->click();
+    } else {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+}
+
+void frmCtl::Option4_Click(int s) {
+    backlight::Apply(s);
+}
+
+int frmCtl::BacklightIndex() const {
+    if (opt::IsSelected(Option4[0]))
+        return 0;
+    return opt::IsSelected(Option4[1]) ? 1 : 2;
+}
+
+void frmCtl::GetCtrlDataInfo() {
+    settings::SettingsRecord& r = mdlIniIo::Record();
+    r.PanelLeft = twips::fromPx(frameGeometry().left());
+    r.PanelTop = twips::fromPx(frameGeometry().top());
+    r.ScrollSpeed = HScroll1[0]->value();
+    r.ScrollWait = HScroll1[1]->value();
+    r.BackPanelIndex = BackPanelIndex;
+    r.PreviewOpen = static_cast<int16_t>(opt::CheckValue(Check4));
+    r.LateNightFare = static_cast<int16_t>(opt::CheckValue(Check2));
+}
+
+void frmCtl::SetCtrlDataInfo() {
+    const settings::SettingsRecord& r = mdlIniIo::Record();
+    move(twips::toPx(r.PanelLeft), twips::toPx(r.PanelTop));
+    // A value its control cannot take ends the restore.
+    for (int k = 0; k < 2; ++k) {
+        const int32_t v = k == 0 ? r.ScrollSpeed : r.ScrollWait;
+        if (v < HScroll1[k]->minimum() || v > HScroll1[k]->maximum())
+            vb::raise(vb::InvalidPropertyValue);
+        HScroll1[k]->setValue(v);
+    }
+    if (r.BackPanelIndex < 0 || r.BackPanelIndex > 1)
+        vb::raise(vb::InvalidPropertyValue);
+    BackPanelIndex = r.BackPanelIndex;
+    opt::SetCheckValue(Check4, r.PreviewOpen);
+    opt::SetCheckValue(Check2, r.LateNightFare);
+    Frame1_DblClick(BackPanelIndex);
 }

@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
 class QScrollBar;
 
 // A route-entry panel; a double-click sends it behind the other one.
@@ -51,9 +52,12 @@ public:
     std::array<QScrollBar*, 2> HScroll1{};
     std::array<QLabel*, 2> Label1{};
     std::array<QLabel*, 2> Label3{};
-    QPushButton* Command4 = nullptr; // "設定..."
-    QPushButton* Command8 = nullptr; // version box
-    QGroupBox* grpK_Tape = nullptr;  // announcement buttons
+    QPushButton* Command4 = nullptr;        // "設定..."
+    QPushButton* Command8 = nullptr;        // version box
+    QGroupBox* grpK_Tape = nullptr;         // announcement buttons
+    QPushButton* Check4 = nullptr;          // ">>": widens the panel for the ticket preview
+    QGroupBox* Frame2 = nullptr;            // backlight switch, not used on this board
+    std::array<QRadioButton*, 3> Option4{}; // "OFF", "ON1", "ON2"
 
     // Panel state
     QString TicketDateText;
@@ -69,6 +73,21 @@ public:
     void Frame1_DblClick(int k);
     void Command1_Click(int k);
     void Command2_Click(int k);
+    void Check1_Click();
+    void HScroll1_Change(int k);
+    void Command4_Click();
+    void Command8_Click();
+    // Panel state to and from the settings record.
+    void GetCtrlDataInfo();
+    void SetCtrlDataInfo();
+
+    // Applies backlight state s: panel picture and label colour.
+    void Option4_Click(int s);
+    // The index of the selected backlight button: 0 OFF, else 1 ON1, else 2.
+    int BacklightIndex() const;
+
+    // The text of the version box.
+    static QString VersionText();
 
     // Puts row n of the route table on the board.
     void DispData(int n);
@@ -84,6 +103,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent*) override;
+    // Drivers' keys: digits, Enter (set the route from the panel in front), Backspace/Delete
+    // ("系統"), and the left/right arrows (back/forward).
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     void buildKeypadPanel();

@@ -1,4 +1,4 @@
-#include "platform/spec_timer.h"
+#include "platform/board_timer.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
