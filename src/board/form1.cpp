@@ -15,6 +15,7 @@
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "settings/mdl_ini_io.h"
+#include "settings/settings_record.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -44,6 +45,16 @@ QString indexed(const char* family, int i) {
 
 } // namespace
 
+void Form1::setLabelColor(QLabel* label, quint32 color) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colors::toQColor(color));
+    label->setPalette(p);
+}
+
+quint32 Form1::labelColor(const QLabel* label) {
+    return colors::fromQColor(label->palette().color(QPalette::WindowText));
+}
+
 Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(twips::size(10665, 3405));
@@ -62,6 +73,7 @@ void Form1::layoutControls() {
     for (int i = 0; i <= 40; ++i) {
         Degit[i] = new K_Degit(this);
         Degit[i]->setObjectName(indexed("Degit", i));
+        connect(Degit[i], &K_Degit::DblClick, this, [this, i] { Degit_DblClick(i); });
         if (i == 0) {
             Degit[i]->setGeometry(twips::rect(2100, -105, 780, 300));
             Degit[i]->hide();
@@ -94,7 +106,11 @@ void Form1::layoutControls() {
     ChimeiCtl = new ChimeiCtl_BT(this);
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
     ChimeiCtl->setGeometry(twips::rect(510, 270, 525, 2880));
-    ChimeiCtl->setForeColor(colors::RGB(255, 192, 128));
+    // The board's strip is flat, with warm dots.
+    ChimeiCtl_BT::StoredProperties strip;
+    strip.ForeColor = colors::RGB(255, 192, 128);
+    strip.Appearance = 0;
+    ChimeiCtl->ReadProperties(strip);
 
     // The ticket-number labels lie beyond the right edge on this board: the panel picture prints
     // the numbers instead.
@@ -108,6 +124,8 @@ void Form1::layoutControls() {
             l->setFont(fonts::make(fonts::kPGothic, 11.25, true));
             l->setStyleSheet(QStringLiteral("color: white;"));
         } else {
+            l->setFont(fonts::make(fonts::kNum5, 12, true));
+            setLabelColor(l, colors::RGB(205, 209, 134));
             const int row = (i - 1) / 10, col = (i - 1) % 10;
             int left = kLabelLefts[col];
             if (row > 0 && col == 0)
@@ -168,6 +186,17 @@ void Form1::DeleteRgn() {
     // region of its own to delete.
 }
 
+void Form1::GetFormInfo() {
+    settings::SettingsRecord& r = mdlIniIo::Record();
+    r.BoardLeft = twips::fromPx(frameGeometry().left());
+    r.BoardTop = twips::fromPx(frameGeometry().top());
+}
+
+void Form1::SetFormInfo() {
+    const settings::SettingsRecord& r = mdlIniIo::Record();
+    move(twips::toPx(r.BoardLeft), twips::toPx(r.BoardTop));
+}
+
 void Form1::setPicture(const QImage& picture) {
     picture_ = picture;
     update();
@@ -178,6 +207,25 @@ void Form1::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor(128, 128, 128));
     if (!picture_.isNull())
         p.drawImage(0, 0, picture_);
+}
+
+void Form1::Degit_DblClick(int index) {
+    K_Degit* cell = Degit[static_cast<size_t>(index)];
+    if (!cell->UserSet())
+        return;
+    ::frmCtl& panel = forms::frmCtl();
+    panel.setEnabled(false);
+    if (cell->ShowSetDlg() == 1) {
+        const qint16 zeroMode = cell->ZeroMode(), shift = cell->Shift(), fillZero = cell->FillZero();
+        for (int i = 1; i <= 40; ++i) {
+            const QVariant value = Degit[i]->Value();
+            Degit[i]->setShift(shift);
+            Degit[i]->setFillZero(fillZero);
+            Degit[i]->setZeroMode(zeroMode);
+            Degit[i]->setValue(value);
+        }
+    }
+    panel.setEnabled(true);
 }
 
 bool Form1::Is41To60Data(int n) const {

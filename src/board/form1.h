@@ -1,7 +1,7 @@
 #pragma once
 // The fare board as passengers see it: a borderless window with the panel picture, forty fare
 // cells, twenty number lamps, the stop-name strip and the (hidden) clock.
-#include "platform/spec_timer.h"
+#include "platform/board_timer.h"
 
 #include <QImage>
 #include <QWidget>
@@ -36,6 +36,15 @@ public:
     void Timer2_Timer();
     void Timer1_Timer();
     void DeleteRgn();
+    // The board's position to and from the settings record, in whole twips.
+    void GetFormInfo();
+    void SetFormInfo();
+    // A cell's settings dialog; confirmed settings go to all forty cells.
+    void Degit_DblClick(int index);
+
+    // Text colour of a ticket-number label.
+    static void setLabelColor(QLabel* label, quint32 color);
+    static quint32 labelColor(const QLabel* label);
 
     // The background picture, drawn at natural size from the top-left; the rest is grey.
     void setPicture(const QImage& picture);

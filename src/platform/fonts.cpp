@@ -12,6 +12,9 @@ const QHash<QString, QString>& table() {
         {kGothic, QStringLiteral("IPAGothic")},
         {kMincho, QStringLiteral("IPAMincho")},
         {kPGothic, QStringLiteral("IPAPGothic")},
+        // The labels' numeral face: the numbers are written with full-width digits, which this
+        // face draws evenly.
+        {kNum5, QStringLiteral("IPAGothic")},
         {QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")},
         {QStringLiteral("MS Mincho"), QStringLiteral("IPAMincho")},
         {QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")},

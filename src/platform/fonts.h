@@ -19,5 +19,6 @@ QFont make(const QString& designedFace, double points, bool bold = false);
 inline const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 inline const QString kMincho = QStringLiteral("ＭＳ 明朝");
 inline const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
+inline const QString kNum5 = QStringLiteral("K_Num5");
 
 } // namespace fonts
