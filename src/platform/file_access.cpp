@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,6 +60,50 @@ bool FileExists(const QString& pattern) {
 
 void CheckOpenForInput(const QString& path) {
     ::close(openForReading(path));
+}
+
+void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    const bool folderExists = QFileInfo(info.absolutePath()).isDir();
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    QByteArray temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        vb::raise(vb::fileErrorFromErrno(errno, folderExists));
+    auto fail = [&](int number) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        vb::raise(number);
+    };
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(n < 0 && errno == ENOSPC ? vb::DiskFull
+                                          : (n < 0 && errno == EFBIG ? vb::DiskFull : vb::DeviceIoError));
+        p += n;
+        left -= n;
+    }
+    // Keep the old file's permissions; a new file gets the usual ones.
+    struct stat old {};
+    if (::stat(target.constData(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
+    else
+        ::fchmod(fd, 0644);
+    if (::fsync(fd) != 0)
+        fail(vb::DeviceIoError);
+    if (::close(fd) != 0) {
+        ::unlink(temp.constData());
+        vb::raise(vb::DeviceIoError);
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        vb::raise(vb::fileErrorFromErrno(err, folderExists));
+    }
 }
 
 BinaryReader::BinaryReader(const QString& path) : fd_(openForReading(path)) {}

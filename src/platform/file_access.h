@@ -13,6 +13,11 @@ bool FileExists(const QString& pattern);
 // 75 (no access, a folder) and the other file errors as the open fails.
 void CheckOpenForInput(const QString& path);
 
+// Replaces the file with the bytes: they go to a new file in the same folder, which is flushed to
+// disk and then renamed over the old one, so a failure at any point leaves the old file whole.
+// Raises the classic file errors (61 for a full disk, 75/76 for a bad folder, 57 for device trouble).
+void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
 // Opens a file for sequential binary reading; every failure raises the matching classic error, and a
 // read past the end raises 62.
 class BinaryReader {

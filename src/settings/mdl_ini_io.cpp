@@ -1,10 +1,123 @@
 #include "settings/mdl_ini_io.h"
 
-namespace mdlIniIo {
+#include "app/forms.h"
+#include "app/session.h"
+#include "board/form1.h"
+#include "controls/chimei/chimei_ctl_bt.h"
+#include "controls/digit/k_degit.h"
+#include "options/frm_option.h"
+#include "panel/frm_ctl.h"
+#include "platform/file_access.h"
+#include "platform/message_box.h"
+#include "platform/vb_error.h"
+#include "settings/settings_record.h"
 
-// The record layout and its codec come with the settings-file work; until then every start is a
-// first start and nothing is kept.
-void ReadIniInfo() {}
-void WriteIniInfo() {}
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <memory>
+
+namespace mdlIniIo {
+namespace {
+QString pathOverride;
+
+settings::SettingsRecord& record() {
+    static settings::SettingsRecord r;
+    return r;
+}
+
+QByteArray readWholeFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        vb::raise(vb::fileErrorFromErrno(EACCES, true));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        vb::raise(vb::DeviceIoError);
+    return bytes;
+}
+
+void restoreCells(const settings::SettingsRecord& r) {
+    ::Form1& board = forms::Form1();
+    for (int i = 1; i <= 40; ++i) {
+        K_Degit* cell = board.Degit[i];
+        const settings::CellInfo& c = r.Cells[static_cast<size_t>(i - 1)];
+        cell->setZeroMode(c.ZeroMode);
+        cell->setShift(c.Shift);
+        cell->setFillZero(c.FillZero);
+        cell->setBackColor(static_cast<quint32>(r.DegitBackColor));
+        cell->setBaseForeColor(static_cast<quint32>(r.DegitBaseColor));
+        cell->setDegitForeColor(static_cast<quint32>(r.DegitLitColor));
+        // One space lights no segment.
+        cell->setValue(QStringLiteral(" "));
+    }
+    for (K_Degit* cell : board.TimeDegit) {
+        cell->setBackColor(static_cast<quint32>(r.DegitBackColor));
+        cell->setBaseForeColor(static_cast<quint32>(r.DegitBaseColor));
+        cell->setDegitForeColor(static_cast<quint32>(r.DegitLitColor));
+    }
+    board.ChimeiCtl->setBackColor(static_cast<quint32>(r.ChimeiBackColor));
+    board.ChimeiCtl->setForeColor(static_cast<quint32>(r.ChimeiForeColor));
+}
+
+} // namespace
+
+settings::SettingsRecord& Record() {
+    return record();
+}
+
+QString SettingsFilePath() {
+    if (!pathOverride.isEmpty())
+        return pathOverride;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(app::ModelNumber() + QStringLiteral(".in4"));
+}
+
+void setSettingsFilePath(const QString& path) {
+    pathOverride = path;
+}
+
+QString FailureMessage(int number, const QString& description) {
+    return QStringLiteral("エラー Code:") + QString::number(number) + QStringLiteral("\r\n内容:") +
+           description;
+}
+
+void ReadIniInfo() {
+    settings::SettingsRecord& r = record();
+    const QString path = SettingsFilePath();
+    if (!QFileInfo(path).isFile())
+        return;
+    try {
+        // A file shorter than the layout is damaged: nothing of it is restored.
+        r = settings::DecodeSettings(readWholeFile(path));
+        r.CellCount = settings::kCellCount;
+        restoreCells(r);
+        forms::frmOption().SetOptionInfo();
+        forms::frmCtl().SetCtrlDataInfo();
+        forms::Form1().SetFormInfo();
+        forms::frmOption().SetProp();
+    } catch (const vb::Error& e) {
+        MsgBox(FailureMessage(e.number(), e.description()));
+    }
+}
+
+void WriteIniInfo() {
+    settings::SettingsRecord& r = record();
+    try {
+        ::Form1& board = forms::Form1();
+        for (int i = 1; i <= 40; ++i) {
+            const K_Degit* cell = board.Degit[i];
+            r.Cells[static_cast<size_t>(i - 1)] = {cell->Shift(), cell->ZeroMode(), cell->FillZero()};
+        }
+        forms::frmOption().GetOptionInfo();
+        forms::frmCtl().GetCtrlDataInfo();
+        board.GetFormInfo();
+        const QByteArray bytes = settings::EncodeSettings(r);
+        // Written beside the old file and renamed over it only once it is complete and on disk.
+        platform::WriteFileAtomically(SettingsFilePath(), bytes);
+    } catch (const vb::Error& e) {
+        MsgBox(FailureMessage(e.number(), e.description()));
+    }
+}
 
 } // namespace mdlIniIo

@@ -1,11 +1,29 @@
 #pragma once
-// The settings file beside the program (model number + ".in4").
+// The settings file beside the program (model number + ".in4"): read once at the end of start-up,
+// written once at an orderly quit.
+#include <QString>
+
+namespace settings {
+struct SettingsRecord;
+}
+
 namespace mdlIniIo {
 
 // Restores the options, window positions and cell settings, then applies the options; a missing
-// file is silent.
+// file is silent, any other failure shows one message and ends the restore where it happened.
 void ReadIniInfo();
-// Copies the options, panel state and board position into the record and writes the file.
+// Copies the options, panel state and board position into the record and writes the file. The
+// record goes to a temporary file first, so a failed write leaves the previous file whole.
 void WriteIniInfo();
+
+// The staging record between the controls and the file.
+settings::SettingsRecord& Record();
+
+// The file: beside the program, unless a test points it elsewhere (an empty text puts it back).
+QString SettingsFilePath();
+void setSettingsFilePath(const QString& path);
+
+// The failure message.
+QString FailureMessage(int number, const QString& description);
 
 } // namespace mdlIniIo

@@ -4,6 +4,8 @@
 #include "board/form1.h"
 #include "options/frm_option.h"
 #include "panel/frm_ctl.h"
+#include "settings/mdl_ini_io.h"
+#include "settings/settings_record.h"
 #include "support/fare_file_builder.h"
 
 #include <QLabel>
@@ -17,11 +19,15 @@ void SessionTest::SetUp() {
     sound::setPlayer(&player);
     app::setModelNumber(QStringLiteral("604"));
     ASSERT_TRUE(dir.isValid());
+    // Never the file beside the test program: each test starts as a first start.
+    mdlIniIo::setSettingsFilePath(dir.filePath(QStringLiteral("604.in4")));
+    mdlIniIo::Record() = settings::SettingsRecord{};
     session = std::make_unique<app::Session>();
 }
 
 void SessionTest::TearDown() {
     session.reset();
+    mdlIniIo::setSettingsFilePath(QString());
     sound::setPlayer(nullptr);
     platform::setClock(nullptr);
     platform::setEvents(nullptr);

@@ -1,0 +1,226 @@
+// The settings file through the real windows: what is written comes back in a fresh set of windows.
+#include "app/forms.h"
+#include "app/route_state.h"
+#include "board/form1.h"
+#include "controls/chimei/chimei_ctl_bt.h"
+#include "controls/digit/k_degit.h"
+#include "options/color_button.h"
+#include "options/frm_option.h"
+#include "panel/frm_ctl.h"
+#include "platform/colors.h"
+#include "platform/cp932.h"
+#include "platform/vb_error.h"
+#include "settings/mdl_ini_io.h"
+#include "settings/settings_record.h"
+#include "support/fare_file_builder.h"
+#include "support/session_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+class SettingsFile : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        path = mdlIniIo::SettingsFilePath();
+    }
+    // A fresh set of windows, as the next start of the program makes them.
+    void restart() {
+        session.reset();
+        dialogs.messages.clear();
+        mdlIniIo::Record() = settings::SettingsRecord{};
+        session = std::make_unique<app::Session>();
+        startProgram();
+    }
+    QByteArray fileBytes() const {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString path;
+};
+
+TEST_F(SettingsFile, AFirstStartReadsNothingAndSaysNothing) {
+    startProgram();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(board().Timer2.Interval(), 0) << "no interval until the first OK";
+    EXPECT_FALSE(board().lblSeiriNum[1]->isVisible());
+}
+
+TEST_F(SettingsFile, EverythingComesBackInAFreshSetOfWindows) {
+    startProgram();
+    ::frmOption& o = options();
+    o.Text2[0]->setText(QStringLiteral("/data/運賃"));
+    o.Text2[1]->setText(QStringLiteral("/data/放送"));
+    o.HScroll1->setValue(4500);
+    o.Combo2->setCurrentIndex(5);
+    o.Check2->setChecked(true);
+    o.Command8[2]->setBackColor(colors::RGB(0, 255, 0));
+    o.Command9[1]->setBackColor(colors::RGB(255, 0, 255));
+    o.Check3[0]->setChecked(true);
+    o.Combo4[0]->setCurrentIndex(39);
+    o.Check3[4]->setChecked(true);
+    o.Combo4[4]->setCurrentIndex(149);
+    o.Check4->setChecked(true);
+    o.Option6[0]->setChecked(true);
+    o.Option2[1]->setChecked(true);
+    o.Combo1->setCurrentIndex(60);
+    o.txtSelectSound[9]->setText(QStringLiteral("/s/二.wav"));
+    o.Option4[2]->setChecked(true);
+    o.Label10->setText(QStringLiteral("2008/01/14"));
+    o.CustomColors[3] = 0x123456;
+    o.CustomColors[16] = 0xABCDEF;
+    panel().HScroll1[0]->setValue(300);
+    panel().HScroll1[1]->setValue(1500);
+    panel().Check2->setChecked(true);
+    panel().Frame1_DblClick(1);
+    board().Degit[7]->setZeroMode(3);
+    board().Degit[7]->setShift(2);
+    board().Degit[7]->setFillZero(4);
+    board().move(-300, 2000); // off the visible screen
+    panel().move(50, 60);
+    dialogs.answers = {vb::vbYes};
+    panel().close();
+    ASSERT_EQ(pump.exitCodes, std::vector<int>{0});
+    ASSERT_FALSE(fileBytes().isEmpty());
+
+    restart();
+    ::frmOption& r = options();
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].prompt.toStdString();
+    EXPECT_EQ(r.Text2[0]->text(), QStringLiteral("/data/運賃"));
+    EXPECT_EQ(r.Text2[1]->text(), QStringLiteral("/data/放送"));
+    EXPECT_EQ(r.HScroll1->value(), 4500);
+    EXPECT_EQ(board().Timer2.Interval(), 4500);
+    EXPECT_EQ(r.Combo2->currentIndex(), 5);
+    EXPECT_TRUE(r.Check2->isChecked());
+    EXPECT_EQ(r.Command8[2]->BackColor(), colors::RGB(0, 255, 0));
+    EXPECT_EQ(board().Degit[1]->DegitForeColor(), colors::RGB(0, 255, 0)) << "applied to the board";
+    EXPECT_EQ(board().ChimeiCtl->ForeColor(), colors::RGB(255, 0, 255));
+    EXPECT_TRUE(r.Check3[0]->isChecked());
+    EXPECT_TRUE(r.Combo4[0]->isEnabled()) << "the enabling rule ran";
+    EXPECT_EQ(r.Combo4[0]->currentIndex(), 39);
+    EXPECT_TRUE(r.Check3[4]->isChecked());
+    EXPECT_EQ(r.Combo4[4]->currentIndex(), 149);
+    EXPECT_EQ(r.Combo3->currentIndex(), -1) << "a list never chosen stays without a selection";
+    EXPECT_TRUE(r.Check4->isChecked());
+    EXPECT_TRUE(r.Option6[0]->isChecked());
+    EXPECT_FALSE(r.Option6[1]->isChecked());
+    EXPECT_TRUE(r.Option2[1]->isChecked());
+    EXPECT_EQ(r.Combo1->currentIndex(), 60);
+    EXPECT_EQ(r.txtSelectSound[9]->text(), QStringLiteral("/s/二.wav"));
+    EXPECT_TRUE(r.Option4[2]->isChecked());
+    EXPECT_EQ(r.Label10->text(), QStringLiteral("2008/01/14"));
+    EXPECT_EQ(r.CustomColors[3], 0x123456u);
+    EXPECT_EQ(r.CustomColors[16], 0xABCDEFu);
+    EXPECT_EQ(panel().HScroll1[0]->value(), 300);
+    EXPECT_EQ(board().ChimeiCtl->Speed(), 300) << "the slider passed its value on";
+    EXPECT_EQ(panel().HScroll1[1]->value(), 1500);
+    EXPECT_TRUE(panel().Check2->isChecked());
+    EXPECT_EQ(panel().BackPanelIndex, 1);
+    const QObjectList& order = panel().children();
+    EXPECT_GT(order.indexOf(panel().Frame1[0]), order.indexOf(panel().Frame1[1]))
+        << "the list panel in front";
+    for (int i = 1; i <= 40; ++i) {
+        const bool seven = i == 7;
+        EXPECT_EQ(board().Degit[i]->ZeroMode(), seven ? 3 : 0) << i;
+        EXPECT_EQ(board().Degit[i]->Shift(), seven ? 2 : 0) << i;
+        EXPECT_EQ(board().Degit[i]->FillZero(), seven ? 4 : 0) << i;
+        EXPECT_EQ(board().Degit[i]->Value(), QVariant(QStringLiteral(" "))) << i;
+    }
+    EXPECT_EQ(board().pos(), QPoint(-300, 2000));
+    EXPECT_EQ(panel().pos(), QPoint(50, 60));
+    EXPECT_TRUE(board().lblSeiriNum[1]->isVisible() == r.Check1->isChecked());
+    EXPECT_EQ(board().lblSeiriNum[1]->text(), QStringLiteral("無 券"));
+}
+
+TEST_F(SettingsFile, NoToTheQuitQuestionWritesNothing) {
+    startProgram();
+    dialogs.answers = {vb::vbNo};
+    panel().close();
+    EXPECT_FALSE(QFile::exists(path));
+    dialogs.answers = {vb::vbYes};
+    panel().close();
+    EXPECT_EQ(fileBytes().size(), settings::kEmptyRecordBytes + cp932::byteLength(options().Label10->text()));
+}
+
+TEST_F(SettingsFile, ValuesTheirControlsCannotTakeStopTheRestoreThere) {
+    struct Case {
+        const char* what;
+        std::function<void(settings::SettingsRecord&)> spoil;
+        std::function<void(::frmOption&)> restoredBefore;
+        std::function<void(::frmOption&)> notRestoredAfter;
+    };
+    const Case cases[] = {
+        {"interval below 3000", [](settings::SettingsRecord& r) { r.SwitchInterval = 2999; },
+         [](::frmOption& o) { EXPECT_EQ(o.Text2[0]->text(), QStringLiteral("/kept")); },
+         [](::frmOption& o) { EXPECT_EQ(o.Combo2->currentIndex(), 0); }},
+        {"list position beyond its list", [](settings::SettingsRecord& r) { r.StopOrderCell = 40; },
+         [](::frmOption& o) { EXPECT_EQ(o.Combo2->currentIndex(), 7); },
+         [](::frmOption& o) { EXPECT_EQ(o.txtSelectSound[0]->text(), QString()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings::SettingsRecord r;
+        r.FareFolder = QStringLiteral("/kept");
+        r.SeiriNumStyle = 7;
+        r.RouteSetSound = QStringLiteral("/never.wav");
+        c.spoil(r);
+        writeFile(path, settings::EncodeSettings(r));
+        dialogs.messages.clear();
+        restart();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].prompt,
+                  mdlIniIo::FailureMessage(vb::InvalidPropertyValue,
+                                           vb::Error::describe(vb::InvalidPropertyValue)));
+        EXPECT_EQ(dialogs.messages[0].style, vb::vbOKOnly);
+        c.restoredBefore(options());
+        c.notRestoredAfter(options());
+    }
+}
+
+TEST_F(SettingsFile, AShortFileIsDamagedAndNothingIsRestored) {
+    settings::SettingsRecord r;
+    r.FareFolder = QStringLiteral("/not/restored");
+    writeFile(path, settings::EncodeSettings(r).chopped(1));
+    startProgram();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].prompt,
+              mdlIniIo::FailureMessage(vb::InputPastEndOfFile, vb::Error::describe(vb::InputPastEndOfFile)));
+    EXPECT_EQ(options().Text2[0]->text(), QString());
+    EXPECT_EQ(board().Degit[1]->Value(), QVariant(QString())) << "the cells keep their start-up look";
+}
+
+TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileWhole) {
+    startProgram();
+    settings::SettingsRecord old;
+    old.FareFolder = QStringLiteral("/old");
+    const QByteArray before = settings::EncodeSettings(old);
+    writeFile(path, before);
+    options().Text2[0]->setText(QStringLiteral("/new"));
+    // No file of this process may grow past 100 bytes: the write fails half-way, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    mdlIniIo::WriteIniInfo();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].prompt.startsWith(QStringLiteral("エラー Code:")));
+    EXPECT_EQ(fileBytes(), before) << "the previous settings are whole";
+    // And with room again the new settings replace them.
+    mdlIniIo::WriteIniInfo();
+    EXPECT_EQ(settings::DecodeSettings(fileBytes()).FareFolder, QStringLiteral("/new"));
+}
+
+} // namespace
