@@ -12,6 +12,10 @@
 
 namespace {
 
+int faceKey(qint16 style, qint16 size, bool bold) {
+    return (style == 1 || style == 2 ? style : 0) * 100 + size * 10 + (bold ? 1 : 0);
+}
+
 struct Face {
     QFont font;
     qreal baseline; // y of the baseline inside one digit position
@@ -23,7 +27,7 @@ struct Face {
 // every character lands on the same whole-pixel grid as the unlit "8"s.
 const Face& faceFor(qint16 style, qint16 size, bool bold) {
     static QHash<int, Face> cache;
-    const int key = (style == 1 || style == 2 ? style : 0) * 100 + size * 10 + (bold ? 1 : 0);
+    const int key = faceKey(style, size, bold);
     auto it = cache.find(key);
     if (it != cache.end())
         return *it;
@@ -246,30 +250,95 @@ QString K_Degit::DisplayText(const QVariant& value, qint16 zeroMode, qint16 fill
     return text;
 }
 
+namespace {
+
+// Rendering the digits is most of a redraw, and a board redraws forty cells at a time with few
+// distinct looks, so the unlit row and each lit glyph are rendered once and then only copied.
+// Drawing a glyph image over the row composes exactly as drawing the text there would.
+struct RowKey {
+    int face;
+    int keta;
+    quint32 back, unlit;
+    bool operator==(const RowKey&) const = default;
+};
+size_t qHash(const RowKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.face, k.keta, k.back, k.unlit);
+}
+
+struct GlyphKey {
+    int face;
+    char16_t c;
+    quint32 lit;
+    bool operator==(const GlyphKey&) const = default;
+};
+size_t qHash(const GlyphKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.face, k.c, k.lit);
+}
+
+const QImage& unlitRow(qint16 style, qint16 size, bool bold, int keta, quint32 back, quint32 unlit) {
+    static QHash<RowKey, QImage> cache;
+    const RowKey key{faceKey(style, size, bold), keta, back, unlit};
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() > 256)
+        cache.clear();
+    const QSize cell = K_Degit::DigitCell(size);
+    QImage row(cell.width() * keta, cell.height(), QImage::Format_RGB32);
+    row.fill(colors::toQColor(back));
+    const Face& face = faceFor(style, size, bold);
+    QPainter p(&row);
+    p.setFont(face.font);
+    p.setPen(colors::toQColor(unlit));
+    const QString eight = QStringLiteral("8");
+    for (int i = 0; i < keta; ++i)
+        p.drawText(QPointF(i * cell.width(), face.baseline), eight);
+    p.end();
+    return *cache.insert(key, row);
+}
+
+const QImage& litGlyph(qint16 style, qint16 size, bool bold, QChar c, quint32 lit) {
+    static QHash<GlyphKey, QImage> cache;
+    const GlyphKey key{faceKey(style, size, bold), c.unicode(), lit};
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() > 1024)
+        cache.clear();
+    const QSize cell = K_Degit::DigitCell(size);
+    // One digit position wide: a glyph that reaches past it is cut, as the next position's is.
+    QImage glyph(cell, QImage::Format_ARGB32_Premultiplied);
+    glyph.fill(Qt::transparent);
+    const Face& face = faceFor(style, size, bold);
+    QPainter p(&glyph);
+    p.setFont(face.font);
+    p.setPen(colors::toQColor(lit));
+    p.drawText(QPointF(0, face.baseline), QString(c));
+    p.end();
+    return *cache.insert(key, glyph);
+}
+
+} // namespace
+
 void K_Degit::Draw(const QVariant& value, quint32 unlit, quint32 lit) {
     if (image_.size() != size())
         image_ = QImage(size(), QImage::Format_RGB32);
     image_.fill(colors::toQColor(backColor_));
     if (keta_ > 0) {
         const QString text = DisplayText(value, zeroMode_, fillZero_, shift_).right(keta_);
-        const Face& face = faceFor(degitStyle_, degitSize_, digitBold_);
         const int w = DigitCell(degitSize_).width();
         QPainter p(&image_);
-        p.setFont(face.font);
-        p.setPen(colors::toQColor(unlit));
-        const QString eight = QStringLiteral("8");
-        for (int i = 0; i < keta_; ++i)
-            p.drawText(QPointF(i * w, face.baseline), eight);
+        p.drawImage(0, 0, unlitRow(degitStyle_, degitSize_, digitBold_, keta_, backColor_, unlit));
         // Right-aligned to the cell's inner width, one character per digit position; a blank is
         // the full-width all-off glyph, so nothing is drawn for it.
-        p.setPen(colors::toQColor(lit));
         const int right = image_.width();
         const qsizetype n = text.size();
         for (qsizetype i = 0; i < n; ++i) {
             const QChar c = text[i];
             if (c == QLatin1Char(' ') || c == QLatin1Char('!'))
                 continue;
-            p.drawText(QPointF(right - (n - i) * w, face.baseline), QString(c));
+            p.drawImage(right - static_cast<int>(n - i) * w, 0,
+                        litGlyph(degitStyle_, degitSize_, digitBold_, c, lit));
         }
     }
     update();
