@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QWindow>
 
 namespace {
 
@@ -457,7 +458,13 @@ void frmCtl::Command4_Click() {
     ::Form1& board = forms::Form1();
     board.setEnabled(false);
     setEnabled(false);
-    platform::dialogs().execModal(&forms::frmOption());
+    // Kept above the panel and out of the taskbar; not a child, or disabling the panel would
+    // disable the dialog too.
+    ::frmOption& options = forms::frmOption();
+    options.winId();
+    if (options.windowHandle() && windowHandle())
+        options.windowHandle()->setTransientParent(windowHandle());
+    platform::dialogs().execModal(&options);
     board.setEnabled(true);
     setEnabled(true);
     board.ChimeiCtl->SetChimei(QString());
