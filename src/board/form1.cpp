@@ -164,8 +164,7 @@ void Form1::Form_Load() {
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect s = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     move(s.topLeft());
-    const QSize panel = forms::frmCtl().frameGeometry().size();
-    forms::frmCtl().move(s.left() + s.width() - panel.width(), s.top() + s.height() - panel.height());
+    forms::frmCtl().PlaceAtBottomRight(s);
     // 8. Rounded corners; the shape belongs to the window from now on.
     setMask(RoundedShape(rect()));
     // 9.

@@ -532,6 +532,7 @@ void frmCtl::GetCtrlDataInfo() {
 
 void frmCtl::SetCtrlDataInfo() {
     const settings::SettingsRecord& r = mdlIniIo::Record();
+    cornerScreen_ = QRect(); // the saved place wins over the start-up corner
     move(twips::toPx(r.PanelLeft), twips::toPx(r.PanelTop));
     // A value its control cannot take ends the restore.
     for (int k = 0; k < 2; ++k) {
@@ -546,4 +547,25 @@ void frmCtl::SetCtrlDataInfo() {
     opt::SetCheckValue(Check4, r.PreviewOpen);
     opt::SetCheckValue(Check2, r.LateNightFare);
     Frame1_DblClick(BackPanelIndex);
+}
+
+void frmCtl::PlaceAtBottomRight(const QRect& screen) {
+    cornerScreen_ = screen;
+    moveToCorner(screen);
+    if (frameGeometry().size() != size())
+        cornerScreen_ = QRect(); // the frame was known already
+}
+
+void frmCtl::moveToCorner(const QRect& screen) {
+    const QSize outer = frameGeometry().size();
+    move(screen.left() + screen.width() - outer.width(), screen.top() + screen.height() - outer.height());
+}
+
+void frmCtl::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    if (!cornerScreen_.isNull() && frameGeometry().size() != size()) {
+        const QRect screen = cornerScreen_;
+        cornerScreen_ = QRect();
+        moveToCorner(screen);
+    }
 }

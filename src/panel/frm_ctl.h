@@ -65,6 +65,10 @@ public:
     std::array<QRegion, 12> KeyRegions{};
 
     void Form_Load();
+    // Puts the panel's outer frame at the bottom-right corner of the screen. A window manager may
+    // tell the frame's size only once the panel is on screen; the panel is placed again then,
+    // unless a saved position has been restored meanwhile.
+    void PlaceAtBottomRight(const QRect& screen);
     // The close request: asks, then shuts the program down.
     void QueryUnload();
 
@@ -106,10 +110,14 @@ protected:
     // Drivers' keys: digits, Enter (set the route from the panel in front), Backspace/Delete
     // ("系統"), and the left/right arrows (back/forward).
     void keyPressEvent(QKeyEvent*) override;
+    void moveEvent(QMoveEvent*) override;
 
 private:
     void buildKeypadPanel();
     void buildListPanel();
     void buildDrivingControls();
     void RefreshTicketPreview(int n);
+    void moveToCorner(const QRect& screen);
+
+    QRect cornerScreen_; // set while the first placement waits for the frame's size
 };
