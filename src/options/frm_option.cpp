@@ -231,6 +231,9 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
     setFont(fonts::make(fonts::kPGothic, 9));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    // Disabled captions stay readable on the grey page, in the classic dark grey.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        pal.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     setPalette(pal);
     setAutoFillBackground(true);
 
