@@ -4,6 +4,7 @@
 #include "options/frm_option.h"
 #include "panel/frm_ctl.h"
 #include "platform/colors.h"
+#include "support/file_dialog_answers.h"
 #include "support/session_fixture.h"
 #include "support/test_doubles.h"
 
@@ -75,22 +76,7 @@ protected:
         };
     }
 
-    // Presses the file dialog's own accept button, as the user would.
-    static int pressAccept(QFileDialog* f) {
-        auto* box = f->findChild<QDialogButtonBox*>();
-        EXPECT_NE(box, nullptr);
-        for (QAbstractButton* b : box ? box->buttons() : QList<QAbstractButton*>{})
-            if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
-                b->click();
-        return f->result();
-    }
-
-    QString makeFile(const QString& fileName) {
-        const QString path = dir.filePath(fileName);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        return path;
-    }
+    QString makeFile(const QString& name) { return makeEmptyFile(dir, name); }
 
     RecordingDialogs dialogs;
     FixedClock clock;

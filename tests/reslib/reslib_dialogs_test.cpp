@@ -2,6 +2,7 @@
 #include "platform/colors.h"
 #include "reslib/filter_list.h"
 #include "reslib/reslib.h"
+#include "support/file_dialog_answers.h"
 #include "support/test_doubles.h"
 
 #include <QCalendarWidget>
@@ -45,24 +46,6 @@ protected:
         W* w = d->findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
-    }
-
-    // Presses the file dialog's own accept button, which checks that the selection exists; a missing
-    // file would open a warning box, so that case is refused here instead.
-    static int pressAccept(QFileDialog* f) {
-        const QStringList files = f->selectedFiles();
-        if (files.isEmpty() || !QFileInfo::exists(files.first())) {
-            ADD_FAILURE() << "nothing existing selected";
-            return QDialog::Rejected;
-        }
-        auto* box = f->findChild<QDialogButtonBox*>();
-        EXPECT_NE(box, nullptr);
-        for (QAbstractButton* b : box ? box->buttons() : QList<QAbstractButton*>{})
-            if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) {
-                EXPECT_TRUE(b->isEnabled());
-                b->click();
-            }
-        return f->result();
     }
 
     RecordingDialogs dialogs;
@@ -329,12 +312,7 @@ const QString kSoundFilter = QStringLiteral("Waveサウンド(*.wav)") + QChar(0
 
 class ReslibFileDialogs : public ReslibDialogs {
 protected:
-    QString makeFile(const QString& name) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        return path;
-    }
+    QString makeFile(const QString& name) { return makeEmptyFile(dir, name); }
     QTemporaryDir dir;
 };
 
