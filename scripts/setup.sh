@@ -14,6 +14,14 @@ packages=(
   fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fontconfig
   # end-to-end runs of the real window
   xvfb xauth xdotool imagemagick
+  # Qt's own Japanese texts for the standard dialogs
+  qt6-translations-l10n
+  # sound: one output device, WAV through SDL, MIDI through FluidSynth and a GM SoundFont
+  libsdl2-dev libfluidsynth-dev timgm6mb-soundfont sox
+  # the announcement voice (the HTS voice itself comes from scripts/fetch-voice.sh)
+  open-jtalk open-jtalk-mecab-naist-jdic
+  # ticket plug-ins: barcodes and the TOML plug-in file
+  libzxing-dev libtomlplusplus-dev
 )
 
 SUDO=""
