@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
+#include "platform/screens.h"
 #include "platform/twips.h"
 #include "settings/mdl_ini_io.h"
 #include "settings/settings_record.h"
@@ -193,7 +194,11 @@ void Form1::GetFormInfo() {
 
 void Form1::SetFormInfo() {
     const settings::SettingsRecord& r = mdlIniIo::Record();
-    move(twips::toPx(r.BoardLeft), twips::toPx(r.BoardTop));
+    const QPoint saved(twips::toPx(r.BoardLeft), twips::toPx(r.BoardTop));
+    // A place on a screen unplugged since the last run would leave the board out of reach: it then
+    // stays where start-up put it.
+    if (platform::ReachableOnScreens(QRect(saved, frameGeometry().size())))
+        move(saved);
 }
 
 void Form1::setPicture(const QImage& picture) {

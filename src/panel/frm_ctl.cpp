@@ -13,6 +13,7 @@
 #include "platform/event_pump.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
+#include "platform/screens.h"
 #include "platform/twips.h"
 #include "platform/vb_error.h"
 #include "reslib/reslib.h"
@@ -532,8 +533,12 @@ void frmCtl::GetCtrlDataInfo() {
 
 void frmCtl::SetCtrlDataInfo() {
     const settings::SettingsRecord& r = mdlIniIo::Record();
-    cornerScreen_ = QRect(); // the saved place wins over the start-up corner
-    move(twips::toPx(r.PanelLeft), twips::toPx(r.PanelTop));
+    const QPoint saved(twips::toPx(r.PanelLeft), twips::toPx(r.PanelTop));
+    // The saved place wins over the start-up corner, unless no attached screen shows any of it.
+    if (platform::ReachableOnScreens(QRect(saved, frameGeometry().size()))) {
+        cornerScreen_ = QRect();
+        move(saved);
+    }
     // A value its control cannot take ends the restore.
     for (int k = 0; k < 2; ++k) {
         const int32_t v = k == 0 ? r.ScrollSpeed : r.ScrollWait;

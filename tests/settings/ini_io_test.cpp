@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <csignal>
+#include <limits>
 #include <sys/resource.h>
 
 namespace {
@@ -86,7 +87,7 @@ TEST_F(SettingsFile, EverythingComesBackInAFreshSetOfWindows) {
     board().Degit[7]->setZeroMode(3);
     board().Degit[7]->setShift(2);
     board().Degit[7]->setFillZero(4);
-    board().move(-300, 2000); // off the visible screen
+    board().move(-300, 100); // partly off the visible screen
     panel().move(50, 60);
     dialogs.answers = {vb::vbYes};
     panel().close();
@@ -136,7 +137,7 @@ TEST_F(SettingsFile, EverythingComesBackInAFreshSetOfWindows) {
         EXPECT_EQ(board().Degit[i]->FillZero(), seven ? 4 : 0) << i;
         EXPECT_EQ(board().Degit[i]->Value(), QVariant(QStringLiteral(" "))) << i;
     }
-    EXPECT_EQ(board().pos(), QPoint(-300, 2000));
+    EXPECT_EQ(board().pos(), QPoint(-300, 100));
     EXPECT_EQ(panel().pos(), QPoint(50, 60));
     EXPECT_TRUE(board().lblSeiriNum[1]->isVisible() == r.Check1->isChecked());
     EXPECT_EQ(board().lblSeiriNum[1]->text(), QStringLiteral("無 券"));
@@ -184,6 +185,26 @@ TEST_F(SettingsFile, ValuesTheirControlsCannotTakeStopTheRestoreThere) {
         EXPECT_EQ(dialogs.messages[0].style, vb::vbOKOnly);
         c.restoredBefore(options());
         c.notRestoredAfter(options());
+    }
+}
+
+TEST_F(SettingsFile, WindowsThatNoScreenWouldShowStayAtTheirStartUpPlaces) {
+    startProgram();
+    const QPoint boardHome = board().pos(), panelHome = panel().pos();
+    const int kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        int32_t left, top;
+    } cases[] = {{kMax, kMax}, {kMin, kMin}, {kMin, 0}, {0, kMax}, {-200000, -200000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top);
+        settings::SettingsRecord r;
+        r.BoardLeft = r.PanelLeft = c.left;
+        r.BoardTop = r.PanelTop = c.top;
+        writeFile(path, settings::EncodeSettings(r));
+        restart();
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(board().pos(), boardHome);
+        EXPECT_EQ(panel().pos(), panelHome);
     }
 }
 
