@@ -3,6 +3,7 @@
 // wrong cell top, piece or clearing shows as a differing image.
 #include "controls/chimei/chimei_ctl_bt.h"
 #include "platform/colors.h"
+#include "platform/cp932.h"
 
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -90,18 +91,24 @@ TEST(ChimeiCtl, CellsAreLaidOutByByteLength) {
         // byte of バ, its trail byte "o" + lead byte of ス, then its trail byte "X".
         {"1バス", 2, 192, 0, {{48, "1・"}, {112, "o・"}, {176, "X"}}},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.name) + " mode " + std::to_string(k.mode));
-        auto c = makeCtl();
-        c->setMode(k.mode);
-        c->SetChimei(kSevenCells + kSevenCells); // something to clear first
-        c->SetChimei(QString::fromUtf8(k.name));
-        EXPECT_EQ(c->chimei(), QString::fromUtf8(k.name));
-        EXPECT_EQ(c->Picture1->height(), k.height);
-        EXPECT_EQ(c->Picture1->y(), k.top);
-        EXPECT_EQ(c->Timer1.Enabled(), k.height > 192);
-        EXPECT_TRUE(c->Picture1->image() == expectedStrip(k.height, k.mode, k.pieces));
-    }
+    for (const Case& k : cases)
+        for (const bool sameLength : {false, true}) {
+            const QString name = QString::fromUtf8(k.name);
+            SCOPED_TRACE(std::string(k.name) + " mode " + std::to_string(k.mode) +
+                         (sameLength ? " after a name of its length" : ""));
+            auto c = makeCtl();
+            c->setMode(k.mode);
+            // Something to clear first: a longer strip, or one of the same height full of dots.
+            const int bytes = static_cast<int>(cp932::fromUnicode(name).size());
+            c->SetChimei(sameLength ? QString(bytes / 2, QChar(0x25A0)) + QString(bytes % 2, QLatin1Char('#'))
+                                    : kSevenCells + kSevenCells);
+            c->SetChimei(name);
+            EXPECT_EQ(c->chimei(), QString::fromUtf8(k.name));
+            EXPECT_EQ(c->Picture1->height(), k.height);
+            EXPECT_EQ(c->Picture1->y(), k.top);
+            EXPECT_EQ(c->Timer1.Enabled(), k.height > 192);
+            EXPECT_TRUE(c->Picture1->image() == expectedStrip(k.height, k.mode, k.pieces));
+        }
 }
 
 TEST(ChimeiCtl, LongNameClimbsThroughTheLineAndComesBack) {

@@ -2,6 +2,7 @@
 
 #include "controls/chimei/draw_dot16.h"
 #include "platform/colors.h"
+#include "platform/cp932.h"
 #include "reslib/text_bytes.h"
 
 #include <QPaintEvent>
@@ -71,6 +72,38 @@ void ChimeiStrip::setStripHeight(int h) {
     image_ = std::move(grown);
     resize(width(), h);
     update();
+}
+
+void ChimeiStrip::clearAtHeight(int h) {
+    if (h == height()) {
+        clear();
+        return;
+    }
+    image_ = QImage(width(), h, QImage::Format_RGB32);
+    resize(width(), h);
+    clear();
+}
+
+void ChimeiStrip::resizeForBands(int h) {
+    if (h != height()) {
+        image_ = QImage(width(), h, QImage::Format_RGB32);
+        resize(width(), h);
+    }
+    update();
+}
+
+void ChimeiStrip::fillBand(int top, int rows) {
+    const int from = std::max(top, 0), to = std::min(top + rows, image_.height());
+    if (from >= to)
+        return;
+    const QRgb back = colors::toQColor(backColor_).rgb();
+    const qsizetype stride = image_.bytesPerLine();
+    const int width = image_.width();
+    uchar* const base = image_.bits();
+    for (int y = from; y < to; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(base + y * stride);
+        std::fill(line, line + width, back);
+    }
 }
 
 void ChimeiStrip::paintEvent(QPaintEvent* e) {
@@ -160,25 +193,33 @@ void ChimeiCtl_BT::setFontBold(bool v) {
 void ChimeiCtl_BT::SetChimei(const QString& strText) {
     name_ = strText;
     Timer1.setEnabled(false);
-    Picture1->clear();
-    applyViewportBackground();
+    // Converted once: the name is cut into pieces from its bytes, not from the text anew each time.
+    const QByteArray bytes = cp932::fromUnicode(strText);
+    const int n = static_cast<int>(bytes.size());
+    const int k = n / 2;
     if (strText.isEmpty()) {
+        Picture1->clear();
+        applyViewportBackground();
         Picture1->move(Picture1->x(), 0);
         return;
     }
-    Picture1->setStripHeight(kLineHeight);
-
-    const int n = reslib::LenB_ASCII(strText);
-    const int k = n / 2;
+    // Emptied at the line's height and then grown for a long name, in one step. A long name's
+    // cells tile the strip from the top, 32 rows each, so each band is emptied as its cell is drawn.
+    const bool scrolls = k > kStandingCells;
+    if (scrolls)
+        Picture1->resizeForBands(kCellHeight * k);
+    else
+        Picture1->clearAtHeight(kLineHeight);
+    applyViewportBackground();
     const CellLayout at = cellLayout(k, mode_);
-    if (k > kStandingCells)
-        Picture1->setStripHeight(kCellHeight * k);
     Picture1->move(Picture1->x(), k > kStandingCells ? kLineHeight : 0);
 
     // Two bytes per piece, so a half-width character shifts every later piece by one byte and a
     // full-width character may be split between two pieces. Pieces past the end are empty.
     for (int i = 1; 2 * i - 1 <= n; ++i) {
-        QString piece = reslib::MidB_ASCII(strText, 2 * i - 1, 2);
+        if (scrolls)
+            Picture1->fillBand(at.first + at.pitch * (i - 1), at.pitch);
+        QString piece = reslib::MidB_ASCII(bytes, 2 * i - 1, 2);
         DrawDot16(kCellLeft, at.first + at.pitch * (i - 1), piece);
     }
 

@@ -36,6 +36,14 @@ public:
     void clear();
     // Keeps what is drawn above the new bottom edge.
     void setStripHeight(int h);
+    // Empties the strip at this height: what a clear followed by setStripHeight gives, without
+    // copying the old dots into the new strip only to paint over them.
+    void clearAtHeight(int h);
+    // The same for a strip that is then painted band by band from the top: each band is emptied
+    // with fillBand just before its dots are drawn, while it is still in the processor's cache.
+    // Every row must be covered by a band before the strip is shown.
+    void resizeForBands(int h);
+    void fillBand(int top, int rows);
 
 protected:
     void paintEvent(QPaintEvent*) override;
