@@ -109,18 +109,18 @@ QString checkedName(const Field& f, const Decoded& d) {
         if (enc == "?" && ch != QLatin1String("?"))
             throw CsvError(f.line, kNameColumn,
                            QStringLiteral("name has a character that CP932 cannot hold: \"%1\" (U+%2) in %3")
-                               .arg(ch)
-                               .arg(QString::number(ch.toUcs4().value(0), 16)
+                               .arg(ch,
+                                    QString::number(ch.toUcs4().value(0), 16)
                                         .toUpper()
-                                        .rightJustified(4, QLatin1Char('0')))
-                               .arg(shown(f.text)));
+                                        .rightJustified(4, QLatin1Char('0')),
+                                    shown(f.text)));
         bytes += enc.size();
         i += len;
     }
     if (bytes > kMaxNameBytes)
-        throw CsvError(
-            f.line, kNameColumn,
-            QStringLiteral("name is %1 bytes in CP932; at most %2 fit").arg(bytes).arg(kMaxNameBytes));
+        throw CsvError(f.line, kNameColumn,
+                       QStringLiteral("name is %1 bytes in CP932; at most %2 fit")
+                           .arg(QString::number(bytes), QString::number(kMaxNameBytes)));
     return f.text;
 }
 
@@ -151,10 +151,14 @@ bool needsQuotes(const QString& name) {
 
 CsvError::CsvError(int line, int column, QString message)
     : line_(line), column_(column), message_(std::move(message)),
-      what_(QStringLiteral("%1:%2: %3").arg(line).arg(column).arg(message_).toStdString()) {}
+      what_(QStringLiteral("%1:%2: %3")
+                .arg(QString::number(line), QString::number(column), message_)
+                .toStdString()) {}
 
 QString CsvError::format(const QString& fileLabel) const {
-    return QStringLiteral("%1:%2:%3: %4").arg(fileLabel).arg(line_).arg(column_).arg(message_);
+    // One pass: the path and the message are the user's text and may hold "%1" themselves.
+    return QStringLiteral("%1:%2:%3: %4")
+        .arg(fileLabel, QString::number(line_), QString::number(column_), message_);
 }
 
 QString DecodeText(const QByteArray& bytes, Encoding encoding, bool* lossy) {
@@ -273,9 +277,9 @@ std::vector<route::StopRecord> ReadStops(const QByteArray& bytes, Encoding encod
                 rec.Fares(ticket) = parseNumber(f, column, QStringLiteral("fare for ticket %1").arg(ticket));
             } else if (!f.text.trimmed().isEmpty()) {
                 // Empty cells past the end are only padding; a value there would be lost.
-                throw CsvError(
-                    f.line, column,
-                    QStringLiteral("more than %1 fares: %2").arg(route::kFareCount).arg(shown(f.text)));
+                throw CsvError(f.line, column,
+                               QStringLiteral("more than %1 fares: %2")
+                                   .arg(QString::number(route::kFareCount), shown(f.text)));
             }
         }
         stops.push_back(std::move(rec));
