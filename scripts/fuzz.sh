@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds every fuzz driver with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) into
+# build-fuzz/ and runs each in turn for the given number of seconds, starting from its seed corpus.
+#
+#   scripts/fuzz.sh [SECONDS [DRIVER...]]      default: 60 seconds for every driver in fuzz/
+#
+# Seeds stay as committed in fuzz/corpus/<driver>/; the growing corpus is build-fuzz/corpus/<driver>/,
+# so a later run goes on from where the last one stopped. Crashes, sanitizer reports, leaks and
+# inputs slower than 10 s land in build-fuzz/findings/<driver>/ and make the script fail; replay one
+# with its full report by running the driver on that file.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+shift || true
+out="$root/build-fuzz"
+
+"$root/scripts/setup.sh"
+CXX=clang++ cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DFAREBOARD_FUZZ=ON -DFAREBOARD_TESTS=OFF -DFAREBOARD_BENCH=OFF >/dev/null
+cmake --build "$out" --target fuzzers --parallel
+
+if [ "$#" -gt 0 ]; then
+  drivers=("$@")
+else
+  drivers=()
+  for src in "$root"/fuzz/*_fuzz.cpp; do
+    drivers+=("$(basename "$src" .cpp)")
+  done
+fi
+
+# Allocation stacks of two frames: Qt is built without frame pointers, so deeper stacks through it
+# are read from stale registers, every one different, and the sanitizer keeps each for the whole run
+# (the fuzzer slows down and its memory grows until it stops). A finding replayed on its own gets
+# the full stacks.
+export ASAN_OPTIONS="malloc_context_size=2:detect_leaks=1:allocator_may_return_null=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+summary=()
+failed=0
+for d in "${drivers[@]}"; do
+  bin="$out/fuzz/$d"
+  [ -x "$bin" ] || { echo "no fuzz driver $d" >&2; exit 2; }
+  corpus="$out/corpus/$d"
+  findings="$out/findings/$d"
+  mkdir -p "$corpus" "$findings"
+  [ -d "$root/fuzz/corpus/$d" ] && cp -n "$root/fuzz/corpus/$d"/* "$corpus"/ 2>/dev/null || true
+  log="$out/$d.log"
+  echo "== $d: $seconds s"
+  set +e
+  "$bin" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$findings/" >"$log" 2>&1
+  rc=$?
+  set -e
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)
+  cov=$(grep -Eo 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1)
+  found=$(find "$findings" -type f | wc -l)
+  summary+=("$(printf '%-18s execs %-10s exec/s %-7s %-22s peak rss %5s MB  findings %s' \
+    "$d" "${execs:-?}" "${rate:-?}" "${cov:-cov: ?}" "${rss:-?}" "$found")")
+  if [ "$rc" -ne 0 ] || [ "$found" -ne 0 ]; then
+    failed=1
+    grep -E 'ERROR|SUMMARY|runtime error' "$log" | head -5 >&2 || true
+  fi
+done
+
+echo
+printf '%s\n' "${summary[@]}"
+exit "$failed"
