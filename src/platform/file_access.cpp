@@ -28,16 +28,19 @@ int openForReading(const QString& path) {
         vb::raise(vb::BadFileName);
     const QByteArray local = QFile::encodeName(path);
     int fd;
+    // Without blocking: a FIFO or a device under a user's file name would otherwise hold the whole
+    // program in the open until something writes to it. Only a regular file is read.
     do {
-        fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         raiseOpenError(errno, path);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         vb::raise(vb::PathFileAccessError);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

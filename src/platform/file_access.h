@@ -10,7 +10,8 @@ namespace platform {
 bool FileExists(const QString& pattern);
 
 // Opens the path for reading and closes it at once; raises 53 (missing file), 76 (missing folder),
-// 75 (no access, a folder) and the other file errors as the open fails.
+// 75 (no access, a folder, or anything else that is not a regular file: a FIFO or a device is
+// refused at once, never waited on) and the other file errors as the open fails.
 void CheckOpenForInput(const QString& path);
 
 // Replaces the file with the bytes: they go to a new file in the same folder, which is flushed to
@@ -18,8 +19,8 @@ void CheckOpenForInput(const QString& path);
 // Raises the classic file errors (61 for a full disk, 75/76 for a bad folder, 57 for device trouble).
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
-// Opens a file for sequential binary reading; every failure raises the matching classic error, and a
-// read past the end raises 62.
+// Opens a regular file for sequential binary reading, as CheckOpenForInput does; every failure raises
+// the matching classic error, and a read past the end raises 62.
 class BinaryReader {
 public:
     explicit BinaryReader(const QString& path);

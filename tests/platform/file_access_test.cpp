@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +52,22 @@ TEST_F(FileAccess, OpeningForInputReportsClassicNumbers) {
     EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("13.hy3")); }), vb::FileNotFound);
     EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("nowhere/12.hy3")); }), vb::PathNotFound);
     EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("folder.bmp")); }), vb::PathFileAccessError);
+}
+
+// A FIFO would hold a blocking open until some writer came; the alarm turns such a hang into a
+// failed test instead of a stuck run.
+TEST_F(FileAccess, WhatIsNoRegularFileIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("fifo.hy3")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), at("device.hy3")));
+    ASSERT_TRUE(QFile::link(at("fifo.hy3"), at("link-to-fifo.hy3")));
+    ::alarm(10);
+    for (const char* name : {"fifo.hy3", "device.hy3", "link-to-fifo.hy3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at(name)); }), vb::PathFileAccessError);
+        EXPECT_EQ(errorOf([&] { platform::BinaryReader in(at(name)); }), vb::PathFileAccessError);
+    }
+    ::alarm(0);
+    EXPECT_FALSE(platform::FileExists(at("fifo.hy3")));
 }
 
 TEST_F(FileAccess, ReadingPastTheEndRaises62) {
