@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds every fuzz driver with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) into
-# build-fuzz/ and runs each in turn for the given number of seconds, starting from its seed corpus.
+# build-fuzz/ and runs them for the given number of seconds, starting from their seed corpora.
 #
 #   scripts/fuzz.sh [SECONDS [DRIVER...]]      default: 60 seconds for every driver in fuzz/
+#
+# The drivers run side by side, as many at once as there are processors (FUZZ_JOBS sets another
+# number), so the whole run takes about SECONDS times the number of drivers divided by that.
 #
 # Seeds stay as committed in fuzz/corpus/<driver>/; the growing corpus is build-fuzz/corpus/<driver>/,
 # so a later run goes on from where the last one stopped. Crashes, sanitizer reports, leaks and
@@ -35,35 +38,44 @@ fi
 export ASAN_OPTIONS="malloc_context_size=2:detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-summary=()
-failed=0
-for d in "${drivers[@]}"; do
-  bin="$out/fuzz/$d"
-  [ -x "$bin" ] || { echo "no fuzz driver $d" >&2; exit 2; }
-  corpus="$out/corpus/$d"
-  findings="$out/findings/$d"
+run_driver() {
+  local d=$1 bin="$out/fuzz/$1" corpus="$out/corpus/$1" findings="$out/findings/$1"
   mkdir -p "$corpus" "$findings"
-  [ -d "$root/fuzz/corpus/$d" ] && cp -n "$root/fuzz/corpus/$d"/* "$corpus"/ 2>/dev/null || true
-  log="$out/$d.log"
-  echo "== $d: $seconds s"
-  set +e
+  if [ -d "$root/fuzz/corpus/$d" ]; then
+    cp -n "$root/fuzz/corpus/$d"/* "$corpus"/ 2>/dev/null || true
+  fi
   "$bin" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$findings/" >"$log" 2>&1
-  rc=$?
-  set -e
+    -artifact_prefix="$findings/" >"$out/$d.log" 2>&1
+  echo $? >"$out/$d.rc"
+}
+
+for d in "${drivers[@]}"; do
+  [ -x "$out/fuzz/$d" ] || { echo "no fuzz driver $d" >&2; exit 2; }
+done
+jobs_max=${FUZZ_JOBS:-$(nproc)}
+echo "fuzzing ${drivers[*]} for $seconds s each, $jobs_max at a time"
+for d in "${drivers[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do
+    wait -n || true
+  done
+  run_driver "$d" &
+done
+wait
+
+failed=0
+echo
+for d in "${drivers[@]}"; do
+  log="$out/$d.log"
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)
   cov=$(grep -Eo 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1)
-  found=$(find "$findings" -type f | wc -l)
-  summary+=("$(printf '%-18s execs %-10s exec/s %-7s %-22s peak rss %5s MB  findings %s' \
-    "$d" "${execs:-?}" "${rate:-?}" "${cov:-cov: ?}" "${rss:-?}" "$found")")
-  if [ "$rc" -ne 0 ] || [ "$found" -ne 0 ]; then
+  found=$(find "$out/findings/$d" -type f | wc -l)
+  printf '%-18s execs %-10s exec/s %-7s %-22s peak rss %5s MB  findings %s\n' \
+    "$d" "${execs:-?}" "${rate:-?}" "${cov:-cov: ?}" "${rss:-?}" "$found"
+  if [ "$(cat "$out/$d.rc")" -ne 0 ] || [ "$found" -ne 0 ]; then
     failed=1
-    grep -E 'ERROR|SUMMARY|runtime error' "$log" | head -5 >&2 || true
+    grep -E 'ERROR|SUMMARY|runtime error' "$log" | head -5 | sed "s/^/  $d: /" >&2 || true
   fi
 done
-
-echo
-printf '%s\n' "${summary[@]}"
 exit "$failed"
