@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <cstring>
 
 namespace {
 
@@ -49,8 +50,17 @@ ChimeiStrip::ChimeiStrip(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Picture1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(0, 0, kStripWidth, ChimeiCtl_BT::kLineHeight);
-    image_ = QImage(size(), QImage::Format_RGB32);
-    clear();
+    image_ = blank(height());
+}
+
+// One byte a pixel: entry 0 of the colour table is the back colour, the others the dot colours
+// drawn since the strip was last emptied. A long name's strip is 32 pixels a cell, over a million
+// rows for the longest name a fare file can hold, so a quarter of the memory matters.
+QImage ChimeiStrip::blank(int h) const {
+    QImage strip(width(), h, QImage::Format_Indexed8);
+    strip.setColorTable({colors::toQColor(backColor_).rgb()});
+    strip.fill(0u);
+    return strip;
 }
 
 void ChimeiStrip::setBackColor(quint32 c) {
@@ -59,36 +69,45 @@ void ChimeiStrip::setBackColor(quint32 c) {
 }
 
 void ChimeiStrip::clear() {
-    image_.fill(colors::toQColor(backColor_));
+    if (image_.format() == QImage::Format_Indexed8) {
+        image_.setColorTable({colors::toQColor(backColor_).rgb()});
+        image_.fill(0u);
+    } else {
+        image_ = blank(image_.height());
+    }
     update();
 }
 
 void ChimeiStrip::setStripHeight(int h) {
     if (h == height())
         return;
-    QImage grown(width(), h, QImage::Format_RGB32);
-    grown.fill(colors::toQColor(backColor_));
-    QPainter(&grown).drawImage(0, 0, image_);
+    QImage grown = blank(h);
+    if (image_.format() == QImage::Format_Indexed8) {
+        grown.setColorTable(image_.colorTable());
+        for (int y = 0; y < std::min(h, image_.height()); ++y)
+            std::memcpy(grown.scanLine(y), image_.constScanLine(y), static_cast<size_t>(width()));
+    } else {
+        grown = grown.convertToFormat(QImage::Format_RGB32);
+        QPainter(&grown).drawImage(0, 0, image_);
+    }
     image_ = std::move(grown);
     resize(width(), h);
     update();
 }
 
 void ChimeiStrip::clearAtHeight(int h) {
-    if (h == height()) {
-        clear();
-        return;
-    }
-    image_ = QImage(width(), h, QImage::Format_RGB32);
+    image_ = blank(h);
     resize(width(), h);
-    clear();
+    update();
 }
 
 void ChimeiStrip::resizeForBands(int h) {
-    if (h != height()) {
-        image_ = QImage(width(), h, QImage::Format_RGB32);
+    // Only the colour table is emptied here; the bands empty the pixels.
+    if (h != height() || image_.format() != QImage::Format_Indexed8) {
+        image_ = QImage(width(), h, QImage::Format_Indexed8);
         resize(width(), h);
     }
+    image_.setColorTable({colors::toQColor(backColor_).rgb()});
     update();
 }
 
@@ -96,14 +115,7 @@ void ChimeiStrip::fillBand(int top, int rows) {
     const int from = std::max(top, 0), to = std::min(top + rows, image_.height());
     if (from >= to)
         return;
-    const QRgb back = colors::toQColor(backColor_).rgb();
-    const qsizetype stride = image_.bytesPerLine();
-    const int width = image_.width();
-    uchar* const base = image_.bits();
-    for (int y = from; y < to; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(base + y * stride);
-        std::fill(line, line + width, back);
-    }
+    std::memset(image_.scanLine(from), 0, static_cast<size_t>(image_.bytesPerLine()) * (to - from));
 }
 
 void ChimeiStrip::paintEvent(QPaintEvent* e) {

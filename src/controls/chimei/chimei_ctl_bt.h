@@ -49,6 +49,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    QImage blank(int h) const;
+
     QImage image_;
     quint32 backColor_ = 0x808080;
     quint32 foreColor_ = 48895;

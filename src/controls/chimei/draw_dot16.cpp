@@ -164,12 +164,28 @@ void sample(const QImage& work, bool transpose, QImage& strip, int X, int y, QRg
 }
 
 void stamp(const Glyph& glyph, bool transpose, QImage& strip, int X, int y, QRgb colour) {
-    if (strip.format() != QImage::Format_RGB32 && strip.format() != QImage::Format_ARGB32)
+    const QRgb pixel = 0xFF000000u | colour;
+    uint index = 0;
+    if (strip.format() == QImage::Format_Indexed8) {
+        // The dot colour's entry in the strip's table, added on its first use; a strip that has
+        // run out of entries goes on in full colour.
+        const QList<QRgb> table = strip.colorTable();
+        const qsizetype found = table.indexOf(pixel, 1);
+        if (found > 0) {
+            index = static_cast<uint>(found);
+        } else if (table.size() < 256) {
+            index = static_cast<uint>(table.size());
+            strip.setColor(static_cast<int>(index), pixel);
+        } else {
+            strip = strip.convertToFormat(QImage::Format_RGB32);
+        }
+    } else if (strip.format() != QImage::Format_RGB32 && strip.format() != QImage::Format_ARGB32) {
         strip = strip.convertToFormat(QImage::Format_RGB32);
+    }
+    const bool indexed = strip.format() == QImage::Format_Indexed8;
     const int width = strip.width(), height = strip.height();
     uchar* const base = strip.bits();
     const qsizetype stride = strip.bytesPerLine();
-    const QRgb pixel = 0xFF000000u | colour;
     for (int j = 0; j < kCell; ++j) {
         const uint16_t row = glyph.rows[j];
         for (int i = 0; row >> i; ++i) {
@@ -177,7 +193,11 @@ void stamp(const Glyph& glyph, bool transpose, QImage& strip, int X, int y, QRgb
                 continue;
             const int px = X + kPitch * (transpose ? j : i);
             const int py = y + kPitch * (transpose ? i : j);
-            if (px >= 0 && py >= 0 && px < width && py < height)
+            if (px < 0 || py < 0 || px >= width || py >= height)
+                continue;
+            if (indexed)
+                base[py * stride + px] = static_cast<uchar>(index);
+            else
                 reinterpret_cast<QRgb*>(base + py * stride)[px] = pixel;
         }
     }
