@@ -185,14 +185,12 @@ void Form1::DeleteRgn() {
     // region of its own to delete.
 }
 
-void Form1::GetFormInfo() {
-    settings::SettingsRecord& r = mdlIniIo::Record();
+void Form1::GetFormInfo(settings::SettingsRecord& r) {
     r.BoardLeft = twips::fromPx(frameGeometry().left());
     r.BoardTop = twips::fromPx(frameGeometry().top());
 }
 
-void Form1::SetFormInfo() {
-    const settings::SettingsRecord& r = mdlIniIo::Record();
+void Form1::SetFormInfo(const settings::SettingsRecord& r) {
     move(twips::toPx(r.BoardLeft), twips::toPx(r.BoardTop));
 }
 

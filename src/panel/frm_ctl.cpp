@@ -519,8 +519,7 @@ int frmCtl::BacklightIndex() const {
     return opt::IsSelected(Option4[1]) ? 1 : 2;
 }
 
-void frmCtl::GetCtrlDataInfo() {
-    settings::SettingsRecord& r = mdlIniIo::Record();
+void frmCtl::GetCtrlDataInfo(settings::SettingsRecord& r) {
     r.PanelLeft = twips::fromPx(frameGeometry().left());
     r.PanelTop = twips::fromPx(frameGeometry().top());
     r.ScrollSpeed = HScroll1[0]->value();
@@ -530,8 +529,7 @@ void frmCtl::GetCtrlDataInfo() {
     r.LateNightFare = static_cast<int16_t>(opt::CheckValue(Check2));
 }
 
-void frmCtl::SetCtrlDataInfo() {
-    const settings::SettingsRecord& r = mdlIniIo::Record();
+void frmCtl::SetCtrlDataInfo(const settings::SettingsRecord& r) {
     cornerScreen_ = QRect(); // the saved place wins over the start-up corner
     move(twips::toPx(r.PanelLeft), twips::toPx(r.PanelTop));
     // A value its control cannot take ends the restore.

@@ -38,7 +38,6 @@ protected:
     void restart() {
         session.reset();
         dialogs.messages.clear();
-        mdlIniIo::Record() = settings::SettingsRecord{};
         session = std::make_unique<app::Session>();
         startProgram();
     }
@@ -140,6 +139,51 @@ TEST_F(SettingsFile, EverythingComesBackInAFreshSetOfWindows) {
     EXPECT_EQ(panel().pos(), QPoint(50, 60));
     EXPECT_TRUE(board().lblSeiriNum[1]->isVisible() == r.Check1->isChecked());
     EXPECT_EQ(board().lblSeiriNum[1]->text(), QStringLiteral("無 券"));
+}
+
+// Every option of the record, each away from its default, survives the dialog's restore and save:
+// an option left out of the binding table, or bound to the wrong control, comes back different.
+TEST_F(SettingsFile, EveryOptionGoesThroughTheDialogAndBackUnchanged) {
+    startProgram();
+    settings::SettingsRecord r;
+    int n = 0;
+    for (QString* t :
+         {&r.FareFolder, &r.TapeFolder, &r.OffPanelPath, &r.On1PanelPath, &r.On2PanelPath, &r.RouteSetSound,
+          &r.ResetSound, &r.StepSound, &r.StepSound1, &r.StepSound2, &r.StepSound3, &r.PreSound, &r.PreSound1,
+          &r.PreSound2, &r.PreSound3, &r.PluginPath, &r.FixedDate})
+        *t = QStringLiteral("/値/%1").arg(++n);
+    for (int32_t* c : {&r.SeiriColorOff, &r.SeiriColorOn1, &r.SeiriColorOn2, &r.DegitBackColor,
+                       &r.DegitBaseColor, &r.DegitLitColor, &r.ChimeiBackColor, &r.ChimeiForeColor})
+        *c = 0x010203 * ++n;
+    for (int16_t* c : {&r.ShowStopOrder, &r.StopOrderFromZero, &r.ShowSeiriNum, &r.ShowRouteNum,
+                       &r.ShowColumn, &r.ChimeiBold, &r.UseSeiriPrev, &r.SeiriZeroPad})
+        *c = 1;
+    r.AutoSeiriNum = 0;
+    r.SwitchInterval = 4321;
+    r.SeiriNumStyle = 11;
+    r.StopOrderCell = 1;
+    r.SeiriNumCell = 2;
+    r.RouteNumCell = 3;
+    r.ColumnCell = 4;
+    r.ColumnIndex = 149;
+    r.ChimeiFontMode = 4;
+    r.StepSoundColumn = 77;
+    // Each pair of choices the other way round.
+    r.PanelAuto = 0, r.PanelEach = -1;
+    r.OffBuiltIn = 0, r.OffUser = -1;
+    r.On1BuiltIn = 0, r.On1User = -1;
+    r.On2BuiltIn = 0, r.On2User = -1;
+    r.StepSoundAlways = 0, r.StepSoundByColumn = -1, r.StepSoundSync = -1, r.StepSoundAsync = 0;
+    r.PreSoundAlways = 0, r.PreSoundByFlag = -1, r.PreSoundSync = 0, r.PreSoundAsync = -1;
+    r.DateEachPrint = 0, r.DateAtRouteSet = -1, r.DateFixed = 0;
+    for (size_t i = 0; i < r.CustomColors.size(); ++i)
+        r.CustomColors[i] = static_cast<uint32_t>(0x101010 * (i + 1));
+
+    options().SetOptionInfo(r);
+    settings::SettingsRecord saved;
+    options().GetOptionInfo(saved);
+    EXPECT_EQ(saved, r) << "the window state fields stay at their defaults on both sides";
+    EXPECT_EQ(settings::EncodeSettings(saved), settings::EncodeSettings(r));
 }
 
 TEST_F(SettingsFile, NoToTheQuitQuestionWritesNothing) {
