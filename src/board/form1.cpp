@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
+#include "platform/object_names.h"
 #include "platform/twips.h"
 #include "settings/mdl_ini_io.h"
 #include "settings/settings_record.h"
@@ -39,9 +40,7 @@ constexpr int kLabelTops[4] = {225, 960, 1725, 2490};
 constexpr uint32_t kLampDark = colors::RGB(164, 0, 4);
 constexpr uint32_t kLampBright = colors::RGB(255, 0, 0);
 
-QString indexed(const char* family, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(family)).arg(i);
-}
+using platform::indexed;
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/fonts.h"
+#include "platform/object_names.h"
 #include "platform/message_box.h"
 #include "platform/twips.h"
 #include "platform/vb_error.h"
@@ -38,9 +39,7 @@
 
 namespace {
 
-QString indexed(const char* family, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(family)).arg(i);
-}
+using platform::indexed;
 
 void setColors(QWidget* w, const QColor& back, const QColor& fore) {
     QPalette p = w->palette();

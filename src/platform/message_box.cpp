@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include "platform/replaceable.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -7,8 +9,7 @@
 
 namespace platform {
 namespace {
-QtDialogs qtDialogs;
-Dialogs* current = &qtDialogs;
+Replaceable<Dialogs, QtDialogs> current;
 } // namespace
 
 QString applicationTitle() {
@@ -77,10 +78,10 @@ int QtDialogs::execModal(QDialog* dialog) {
 }
 
 Dialogs& dialogs() {
-    return *current;
+    return current.get();
 }
 void setDialogs(Dialogs* d) {
-    current = d ? d : &qtDialogs;
+    current.replace(d);
 }
 
 } // namespace platform

@@ -40,6 +40,9 @@ public:
     int number() const { return number_; }
     const QString& description() const { return description_; }
     const char* what() const noexcept override { return what_.c_str(); }
+    // What a trapped error shows: "エラー Code:" with the number, a line break, "内容:" and the
+    // description.
+    QString message() const;
 
     // Our own Japanese wording for each classic number; unknown numbers get a generic text.
     static QString describe(int number);

@@ -68,11 +68,6 @@ void setSettingsFilePath(const QString& path) {
     pathOverride = path;
 }
 
-QString FailureMessage(int number, const QString& description) {
-    return QStringLiteral("エラー Code:") + QString::number(number) + QStringLiteral("\r\n内容:") +
-           description;
-}
-
 void ReadIniInfo() {
     const QString path = SettingsFilePath();
     if (!QFileInfo(path).isFile())
@@ -87,7 +82,7 @@ void ReadIniInfo() {
         forms::Form1().SetFormInfo(r);
         forms::frmOption().SetProp();
     } catch (const vb::Error& e) {
-        MsgBox(FailureMessage(e.number(), e.description()));
+        MsgBox(e.message());
     }
 }
 
@@ -107,7 +102,7 @@ void WriteIniInfo() {
         // Written beside the old file and renamed over it only once it is complete and on disk.
         platform::WriteFileAtomically(SettingsFilePath(), bytes);
     } catch (const vb::Error& e) {
-        MsgBox(FailureMessage(e.number(), e.description()));
+        MsgBox(e.message());
     }
 }
 

@@ -16,7 +16,4 @@ void WriteIniInfo();
 QString SettingsFilePath();
 void setSettingsFilePath(const QString& path);
 
-// The failure message.
-QString FailureMessage(int number, const QString& description);
-
 } // namespace mdlIniIo

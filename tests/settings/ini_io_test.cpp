@@ -222,9 +222,7 @@ TEST_F(SettingsFile, ValuesTheirControlsCannotTakeStopTheRestoreThere) {
         dialogs.messages.clear();
         restart();
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].prompt,
-                  mdlIniIo::FailureMessage(vb::InvalidPropertyValue,
-                                           vb::Error::describe(vb::InvalidPropertyValue)));
+        EXPECT_EQ(dialogs.messages[0].prompt, vb::Error(vb::InvalidPropertyValue).message());
         EXPECT_EQ(dialogs.messages[0].style, vb::vbOKOnly);
         c.restoredBefore(options());
         c.notRestoredAfter(options());
@@ -237,8 +235,7 @@ TEST_F(SettingsFile, AShortFileIsDamagedAndNothingIsRestored) {
     writeFile(path, settings::EncodeSettings(r).chopped(1));
     startProgram();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].prompt,
-              mdlIniIo::FailureMessage(vb::InputPastEndOfFile, vb::Error::describe(vb::InputPastEndOfFile)));
+    EXPECT_EQ(dialogs.messages[0].prompt, vb::Error(vb::InputPastEndOfFile).message());
     EXPECT_EQ(options().Text2[0]->text(), QString());
     EXPECT_EQ(board().Degit[1]->Value(), QVariant(QString())) << "the cells keep their start-up look";
 }
