@@ -141,7 +141,7 @@ public:
     void Command4_Click();
 
     // The preview cell shows the three digit colours as they stand.
-    void updatePreviewColors();
+    void UpdatePreviewColors();
 
 protected:
     // OK is the only way out; Escape must not hide the store without applying it.

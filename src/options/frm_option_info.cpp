@@ -138,7 +138,7 @@ std::vector<Binding> bindings(frmOption& o) {
         check(&R::ShowColumn, o.Check3[3]),
         position(&R::ColumnIndex, o.Combo4[4]),
         position(&R::ColumnCell, o.Combo4[3]),
-        step([&o](const R&) { o.updatePreviewColors(); }),
+        step([&o](const R&) { o.UpdatePreviewColors(); }),
 
         color(&R::ChimeiBackColor, o.Command9[0]),
         color(&R::ChimeiForeColor, o.Command9[1]),
