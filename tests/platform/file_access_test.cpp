@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -56,6 +58,46 @@ TEST_F(FileAccess, ReadingPastTheEndRaises62) {
     platform::BinaryReader in(at("12.hy3"));
     EXPECT_EQ(in.readBytes(2), QByteArray("ab"));
     EXPECT_EQ(errorOf([&] { in.readInt16(); }), vb::InputPastEndOfFile);
+}
+
+TEST_F(FileAccess, WritingReplacesTheWholeFileKeepsItsPermissionsAndLeavesNoTemporaryFile) {
+    QFile::setPermissions(at("12.hy3"), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(errorOf([&] { platform::WriteFileAtomically(at("12.hy3"), "new"); }), 0);
+    EXPECT_EQ(errorOf([&] { platform::WriteFileAtomically(at("fresh.in4"), "made"); }), 0);
+    QFile replaced(at("12.hy3"));
+    ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+    EXPECT_EQ(replaced.readAll(), QByteArray("new"));
+    EXPECT_EQ(replaced.permissions() & 0x7777,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_TRUE(QFile::permissions(at("fresh.in4")) & QFile::ReadOther) << "a new file is readable as usual";
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, (QStringList{QStringLiteral(".hidden.bmp"), QStringLiteral("12.hy3"),
+                                 QStringLiteral("fresh.in4")}));
+}
+
+TEST_F(FileAccess, WritingWhereNoFileCanBeReportsClassicNumbers) {
+    EXPECT_EQ(errorOf([&] { platform::WriteFileAtomically(at("nowhere/604.in4"), "x"); }), vb::PathNotFound);
+    EXPECT_EQ(errorOf([&] { platform::WriteFileAtomically(at("folder.bmp"), "x"); }),
+              vb::PathFileAccessError);
+}
+
+TEST_F(FileAccess, AWriteCutShortRaises61AndLeavesTheOldFileWhole) {
+    // No file of this process may grow past 100 bytes, as on a disk that fills up half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int number = errorOf([&] { platform::WriteFileAtomically(at("12.hy3"), QByteArray(641, 'x')); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(number, vb::DiskFull);
+    QFile old(at("12.hy3"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("abc"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("12.hy3")})
+        << "no temporary file is left";
 }
 
 } // namespace
