@@ -34,7 +34,7 @@ namespace {
 void setGreyPage(QWidget& dialog) {
     QPalette pal = dialog.palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    // Disabled captions stay readable on the grey page, in the classic dark grey.
+    // Disabled captions stay readable on the grey page, in dark grey.
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         pal.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     dialog.setPalette(pal);

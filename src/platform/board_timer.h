@@ -1,8 +1,8 @@
 #pragma once
 // The board's timer control: it ticks only while enabled *and* its interval is above 0 (interval 0
-// means "no ticks", unlike a QTimer, which would spin), on a 1/64 s clock as on the systems the board
-// was designed for: a period is rounded up to whole 15.625 ms steps, so interval 1 ticks 64 times a
-// second on average and interval 1000 exactly once a second.
+// means "no ticks", unlike a QTimer, which would spin), on a 1/64 s clock, the rhythm the board's
+// scroller and page switch are tuned to: a period is rounded up to whole 15.625 ms steps, so
+// interval 1 ticks 64 times a second on average and interval 1000 exactly once a second.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -22,7 +22,7 @@ public:
     bool Enabled() const { return enabled_; }
     void setEnabled(bool on);
     int Interval() const { return interval_; }
-    // Changing the interval restarts the period from now, as the original control did.
+    // Changing the interval restarts the period from now.
     void setInterval(int milliseconds);
 
     // The average period actually ticked, in milliseconds; 0 when the timer cannot tick.

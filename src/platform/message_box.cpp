@@ -66,7 +66,7 @@ int QtDialogs::messageBox(QWidget* owner, const QString& prompt, int style, cons
     for (const Choice& c : choices)
         if (c.button == pressed)
             return c.result;
-    // Escape on a box without a cancel button: the last choice (No or OK), as the system box does.
+    // Escape on a box without a cancel button answers with its last choice (No or OK).
     return choices.back().result;
 }
 

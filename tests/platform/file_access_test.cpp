@@ -47,7 +47,7 @@ TEST_F(FileAccess, FileExistsMatchesOrdinaryVisibleFilesOnly) {
     EXPECT_FALSE(platform::FileExists(QString()));
 }
 
-TEST_F(FileAccess, OpeningForInputReportsClassicNumbers) {
+TEST_F(FileAccess, OpeningForInputReportsFileErrorNumbers) {
     EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("12.hy3")); }), 0);
     EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("13.hy3")); }), vb::FileNotFound);
     EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("nowhere/12.hy3")); }), vb::PathNotFound);
@@ -75,7 +75,7 @@ TEST_F(FileAccess, WritingReplacesTheWholeFileKeepsItsPermissionsAndLeavesNoTemp
                                  QStringLiteral("fresh.in4")}));
 }
 
-TEST_F(FileAccess, WritingWhereNoFileCanBeReportsClassicNumbers) {
+TEST_F(FileAccess, WritingWhereNoFileCanBeReportsFileErrorNumbers) {
     EXPECT_EQ(errorOf([&] { platform::WriteFileAtomically(at("nowhere/604.in4"), "x"); }), vb::PathNotFound);
     EXPECT_EQ(errorOf([&] { platform::WriteFileAtomically(at("folder.bmp"), "x"); }),
               vb::PathFileAccessError);

@@ -24,7 +24,7 @@ TEST(VbError, MessageShowsCodeThenDescriptionOnTheNextLine) {
     EXPECT_EQ(vb::Error(62, QStringLiteral("説明")).message(), QStringLiteral("エラー Code:62\r\n内容:説明"));
 }
 
-TEST(VbError, MapsFailedOpensOntoClassicNumbers) {
+TEST(VbError, MapsFailedOpensOntoFileErrorNumbers) {
     struct Case {
         int err;
         bool parentExists;
