@@ -1,12 +1,12 @@
 #include "platform/file_access.h"
 #include "platform/vb_error.h"
 
+#include "support/file_size_limit.h"
 #include <QDir>
 #include <QFile>
+
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -82,15 +82,11 @@ TEST_F(FileAccess, WritingWhereNoFileCanBeReportsFileErrorNumbers) {
 }
 
 TEST_F(FileAccess, AWriteCutShortRaises61AndLeavesTheOldFileWhole) {
-    // No file of this process may grow past 100 bytes, as on a disk that fills up half-way.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int number = errorOf([&] { platform::WriteFileAtomically(at("12.hy3"), QByteArray(641, 'x')); });
-    setrlimit(RLIMIT_FSIZE, &saved);
+    int number = 0;
+    {
+        const FileSizeLimit limit(100);
+        number = errorOf([&] { platform::WriteFileAtomically(at("12.hy3"), QByteArray(641, 'x')); });
+    }
     EXPECT_EQ(number, vb::DiskFull);
     QFile old(at("12.hy3"));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));

@@ -13,6 +13,7 @@
 #include "settings/mdl_ini_io.h"
 #include "settings/settings_record.h"
 #include "support/fare_file_builder.h"
+#include "support/file_size_limit.h"
 #include "support/session_fixture.h"
 
 #include <QCheckBox>
@@ -23,8 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -248,14 +247,10 @@ TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileWhole) {
     writeFile(path, before);
     options().Text2[0]->setText(QStringLiteral("/new"));
     // No file of this process may grow past 100 bytes: the write fails half-way, as on a full disk.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    mdlIniIo::WriteIniInfo();
-    setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        const FileSizeLimit limit(100);
+        mdlIniIo::WriteIniInfo();
+    }
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].prompt.startsWith(QStringLiteral("エラー Code:")));
     EXPECT_EQ(fileBytes(), before) << "the previous settings are whole";
