@@ -209,9 +209,7 @@ void frmOption::Command9_Click(int index) {
 }
 
 void frmOption::UpdatePreviewColors() {
-    K_Degit1->setBackColor(Command8[0]->BackColor());
-    K_Degit1->setBaseForeColor(Command8[1]->BackColor());
-    K_Degit1->setDegitForeColor(Command8[2]->BackColor());
+    K_Degit1->setColors(Command8[0]->BackColor(), Command8[1]->BackColor(), Command8[2]->BackColor());
 }
 
 void frmOption::cmdSelectSound_Click(int index) {
