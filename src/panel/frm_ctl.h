@@ -7,6 +7,9 @@
 #include <array>
 #include <cstdint>
 
+namespace settings {
+struct SettingsRecord;
+}
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -82,8 +85,8 @@ public:
     void Command4_Click();
     void Command8_Click();
     // Panel state to and from the settings record.
-    void GetCtrlDataInfo();
-    void SetCtrlDataInfo();
+    void GetCtrlDataInfo(settings::SettingsRecord& record);
+    void SetCtrlDataInfo(const settings::SettingsRecord& record);
 
     // Applies backlight state s: panel picture and label colour.
     void Option4_Click(int s);
