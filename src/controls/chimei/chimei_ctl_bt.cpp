@@ -241,6 +241,28 @@ void ChimeiCtl_BT::SetChimei(const QString& strText) {
     }
 }
 
+void ChimeiCtl_BT::DrawDot16(int32_t X, int32_t y, QString& strText) {
+    if (strText.isEmpty()) {
+        work_->clear();
+        return;
+    }
+    work_->setBold(fontBold_);
+    const dot16::WorkSurface::Cell* cell = work_->findCell(strText, fontMode_);
+    if (!cell) {
+        const QString given = strText;
+        const dot16::Placement at = dot16::adaptForVertical(strText, fontMode_);
+        const bool mincho = dot16::usesMincho(fontMode_, dot16::charCode(strText));
+        work_->clear();
+        work_->draw(strText, at.x, at.y, mincho);
+        cell = &work_->keepCell(given, fontMode_, {dot16::glyphOf(work_->image()), at.transpose});
+    } else {
+        dot16::adaptForVertical(strText, fontMode_); // the caller's text is adapted as on a first draw
+    }
+    dot16::stamp(cell->glyph, cell->transpose, Picture1->image(), X, y,
+                 colors::toQColor(Picture1->foreColor()).rgb());
+    Picture1->update();
+}
+
 void ChimeiCtl_BT::Timer1_Timer() {
     const int h = height();
     scrollTop_ -= 1;
