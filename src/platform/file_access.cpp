@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -63,6 +64,30 @@ bool FileExists(const QString& pattern) {
 
 void CheckOpenForInput(const QString& path) {
     ::close(openForReading(path));
+}
+
+QByteArray ReadFileStart(const QString& path, qsizetype maxBytes) {
+    const int fd = openForReading(path);
+    QByteArray bytes;
+    qsizetype got = 0;
+    while (got < maxBytes) {
+        // Grown as the file turns out to be longer, never to more than the limit.
+        bytes.resize(std::min(maxBytes, std::max<qsizetype>(2 * got, 4096)));
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            vb::raise(err == EIO ? vb::DeviceIoError : vb::PathFileAccessError);
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    return bytes;
 }
 
 void WriteFileAtomically(const QString& path, const QByteArray& bytes) {

@@ -14,6 +14,10 @@ bool FileExists(const QString& pattern);
 // refused at once, never waited on) and the other file errors as the open fails.
 void CheckOpenForInput(const QString& path);
 
+// The first maxBytes of a regular file (all of a shorter one), opened as CheckOpenForInput opens it;
+// what lies beyond is never read, however large the file.
+QByteArray ReadFileStart(const QString& path, qsizetype maxBytes);
+
 // Replaces the file with the bytes: they go to a new file in the same folder, which is flushed to
 // disk and then renamed over the old one, so a failure at any point leaves the old file whole.
 // Raises the file errors (61 for a full disk, 75/76 for a bad folder, 57 for device trouble).

@@ -9,6 +9,7 @@
 #include "panel/frm_ctl.h"
 #include "platform/colors.h"
 #include "platform/cp932.h"
+#include "platform/file_access.h"
 #include "platform/vb_error.h"
 #include "settings/mdl_ini_io.h"
 #include "settings/settings_record.h"
@@ -18,7 +19,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -278,6 +282,71 @@ TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileWhole) {
     // And with room again the new settings replace them.
     mdlIniIo::WriteIniInfo();
     EXPECT_EQ(settings::DecodeSettings(fileBytes()).FareFolder, QStringLiteral("/new"));
+}
+
+TEST_F(SettingsFile, AWriteGoesThroughALinkToItsTarget) {
+    startProgram();
+    const QString target = QFileInfo(path).absolutePath() + QStringLiteral("/kept/elsewhere.in4");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+    writeFile(target, settings::EncodeSettings(settings::SettingsRecord{}));
+    ASSERT_TRUE(QFile::link(target, path));
+    options().Text2[0]->setText(QStringLiteral("/through/the/link"));
+    mdlIniIo::WriteIniInfo();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(QFileInfo(path).isSymLink()) << "the link is still a link";
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings::DecodeSettings(f.readAll()).FareFolder, QStringLiteral("/through/the/link"));
+}
+
+TEST_F(SettingsFile, AWriteRemovesTheRemnantsOfEarlierCutWritesOnly) {
+    startProgram();
+    const QByteArray whole = settings::EncodeSettings(settings::SettingsRecord{});
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    const struct {
+        const char* suffix;
+        QByteArray bytes;
+        bool aged;
+        bool removed;
+    } cases[] = {
+        {".Ab12Cd", whole.left(100), true, true},   // cut short, an hour ago
+        {".xY9zQ0", QByteArray(), true, true},      // created and never written
+        {".Qw3Er5", whole.left(100), false, false}, // still being written by another run
+        {".backup", whole, true, false},            // a whole record: the user's copy
+        {".bak", whole.left(100), true, false},     // not our name
+        {".Ab12C_", whole.left(100), true, false},  // nor this
+    };
+    for (const auto& c : cases) {
+        const QString name = path + QString::fromUtf8(c.suffix);
+        writeFile(name, c.bytes);
+        if (c.aged) {
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    }
+    mdlIniIo::WriteIniInfo();
+    EXPECT_TRUE(dialogs.messages.empty());
+    for (const auto& c : cases)
+        EXPECT_EQ(QFile::exists(path + QString::fromUtf8(c.suffix)), !c.removed) << c.suffix;
+    EXPECT_EQ(fileBytes().size(), settings::kEmptyRecordBytes + cp932::byteLength(options().Label10->text()));
+}
+
+TEST_F(SettingsFile, TheReadStopsAtTheLargestRecord) {
+    // Every text at its longest: the largest record the file can hold, read back whole.
+    settings::SettingsRecord longest;
+    const QString full(0xFFFF, QLatin1Char('x'));
+    for (QString* t : {&longest.FareFolder, &longest.TapeFolder, &longest.OffPanelPath, &longest.On1PanelPath,
+                       &longest.On2PanelPath, &longest.RouteSetSound, &longest.ResetSound, &longest.StepSound,
+                       &longest.StepSound1, &longest.StepSound2, &longest.StepSound3, &longest.PreSound,
+                       &longest.PreSound1, &longest.PreSound2, &longest.PreSound3, &longest.PluginPath,
+                       &longest.FixedDate})
+        *t = full;
+    const QByteArray bytes = settings::EncodeSettings(longest);
+    ASSERT_EQ(bytes.size(), settings::kLargestRecordBytes);
+    writeFile(path, bytes + QByteArray(1 << 20, '\xFF'));
+    EXPECT_EQ(platform::ReadFileStart(path, settings::kLargestRecordBytes), bytes);
+    EXPECT_EQ(platform::ReadFileStart(path, 3), bytes.left(3));
 }
 
 } // namespace
