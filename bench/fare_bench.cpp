@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "board/form1.h"
 #include "controls/digit/k_degit.h"
+#include "hy3csv.h"
 #include "panel/frm_ctl.h"
 #include "platform/event_pump.h"
 #include "platform/fonts.h"
@@ -71,6 +72,21 @@ void BM_ParseFareFile301(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseFareFile301)->Unit(benchmark::kMicrosecond);
+
+// The largest table a CSV can give hy3tool: 301 stops of 150 fares, 45,752 cells.
+void BM_ReadStopsLargestCsv(benchmark::State& state) {
+    QByteArray csv = "name,ticket\n";
+    for (int r = 1; r <= 301; ++r) {
+        csv += "停留所" + QByteArray::number(r) + "," + QByteArray::number(r);
+        for (int c = 1; c <= 150; ++c)
+            csv += "," + QByteArray::number(100 + c);
+        csv += "\n";
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hy3csv::ReadStops(csv));
+    state.SetBytesProcessed(state.iterations() * csv.size());
+}
+BENCHMARK(BM_ReadStopsLargestCsv)->Unit(benchmark::kMillisecond);
 
 class NoPump final : public platform::EventPump {
 public:
