@@ -284,6 +284,28 @@ TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(settings::DecodeSettings(fileBytes()).FareFolder, QStringLiteral("/new"));
 }
 
+// The restore redraws the backlight, and so does applying the options at its end: each reports
+// the bad picture itself, and the start goes on past both.
+TEST_F(SettingsFile, ABadSavedPictureIsReportedByTheRestoreAndByApplyingTheOptions) {
+    const QString bad = QFileInfo(path).absolutePath() + QStringLiteral("/bad.bmp");
+    writeFile(bad, QByteArray("this is not a picture"));
+    settings::SettingsRecord r;
+    r.PanelAuto = 0;
+    r.PanelEach = -1;
+    r.OffBuiltIn = 0;
+    r.OffUser = -1;
+    r.OffPanelPath = bad;
+    r.SwitchInterval = 4000;
+    writeFile(path, settings::EncodeSettings(r));
+    startProgram();
+    const QString message = QStringLiteral(
+        "エラーです。\r\n\r\nエラーコード：481　指定した画像の内容が不正です。この部分では扱えません。");
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].prompt, message);
+    EXPECT_EQ(dialogs.messages[1].prompt, message);
+    EXPECT_EQ(board().Timer2.Interval(), 4000) << "the options were applied after both";
+}
+
 TEST_F(SettingsFile, AWriteGoesThroughALinkToItsTarget) {
     startProgram();
     const QString target = QFileInfo(path).absolutePath() + QStringLiteral("/kept/elsewhere.in4");
