@@ -19,8 +19,8 @@ namespace backlight {
 
 QImage LoadPanelPicture(const QString& path) {
     // The open decides the file errors; the reader only the content.
-    platform::CheckOpenForInput(path);
-    QImageReader reader(path);
+    const std::unique_ptr<QFile> file = platform::OpenForReading(path);
+    QImageReader reader(file.get());
     reader.setDecideFormatFromContent(true);
     QImage image = reader.read();
     if (image.isNull()) {

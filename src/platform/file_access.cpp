@@ -66,6 +66,16 @@ void CheckOpenForInput(const QString& path) {
     ::close(openForReading(path));
 }
 
+std::unique_ptr<QFile> OpenForReading(const QString& path) {
+    const int fd = openForReading(path);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        vb::raise(vb::PathFileAccessError);
+    }
+    return file;
+}
+
 QByteArray ReadFileStart(const QString& path, qsizetype maxBytes) {
     const int fd = openForReading(path);
     QByteArray bytes;

@@ -1,7 +1,9 @@
 #pragma once
 // File tests and reads, failing with the program's file error numbers.
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <memory>
 
 namespace platform {
 
@@ -13,6 +15,11 @@ bool FileExists(const QString& pattern);
 // 75 (no access, a folder, or anything else that is not a regular file: a FIFO or a device is
 // refused at once, never waited on) and the other file errors as the open fails.
 void CheckOpenForInput(const QString& path);
+
+// The regular file opened for reading as CheckOpenForInput opens it (same errors), as a device for
+// readers that take one, such as QImageReader: the file is opened once, so what is read is what
+// was checked.
+std::unique_ptr<QFile> OpenForReading(const QString& path);
 
 // The first maxBytes of a regular file (all of a shorter one), opened as CheckOpenForInput opens it;
 // what lies beyond is never read, however large the file.

@@ -67,9 +67,18 @@ TEST_F(FileAccess, WhatIsNoRegularFileIsRefusedAtOnce) {
         SCOPED_TRACE(name);
         EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at(name)); }), vb::PathFileAccessError);
         EXPECT_EQ(errorOf([&] { platform::BinaryReader in(at(name)); }), vb::PathFileAccessError);
+        EXPECT_EQ(errorOf([&] { platform::OpenForReading(at(name)); }), vb::PathFileAccessError);
+        EXPECT_EQ(errorOf([&] { platform::ReadFileStart(at(name), 10); }), vb::PathFileAccessError);
     }
     ::alarm(0);
     EXPECT_FALSE(platform::FileExists(at("fifo.hy3")));
+}
+
+TEST_F(FileAccess, ARegularFileOpensAsADeviceAndReadsFromItsStart) {
+    EXPECT_EQ(platform::OpenForReading(at("12.hy3"))->readAll(), QByteArray("abc"));
+    EXPECT_EQ(platform::ReadFileStart(at("12.hy3"), 2), QByteArray("ab"));
+    EXPECT_EQ(platform::ReadFileStart(at("12.hy3"), 100), QByteArray("abc"));
+    EXPECT_EQ(errorOf([&] { platform::OpenForReading(at("13.hy3")); }), vb::FileNotFound);
 }
 
 TEST_F(FileAccess, ReadingPastTheEndRaises62) {
