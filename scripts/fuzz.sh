@@ -10,7 +10,8 @@
 # Seeds stay as committed in fuzz/corpus/<driver>/; the growing corpus is build-fuzz/corpus/<driver>/,
 # so a later run goes on from where the last one stopped. Crashes, sanitizer reports, leaks and
 # inputs slower than 10 s land in build-fuzz/findings/<driver>/ and make the script fail; replay one
-# with its full report by running the driver on that file.
+# with its full report by running the driver on that file. Once mended, copy the input into
+# fuzz/corpus/<driver>/: the test suite replays every file there (the <driver>_corpus tests).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
