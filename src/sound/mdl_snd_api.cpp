@@ -31,7 +31,8 @@ namespace mdlSndAPI {
 void PlaySoundFile(const QString& file, const QString& slot, bool wait, int pauseMs) {
     if (file.isEmpty())
         return;
-    sound::player().play(file, slot, wait, pauseMs);
+    // The player opens the file as users name it, letter case aside.
+    sound::player().play(platform::ResolveUserFile(file), slot, wait, pauseMs);
 }
 
 void StopAllSounds() {
