@@ -38,21 +38,15 @@ template <typename Control> Binding text(QString SettingsRecord::*field, Control
 // A saved value its control cannot take ends the restore with "invalid property value".
 Binding check(int16_t SettingsRecord::*field, QAbstractButton* b) {
     return {[=](SettingsRecord& r) { r.*field = static_cast<int16_t>(opt::CheckValue(b)); },
-            [=](const SettingsRecord& r) {
-                if (r.*field != 0 && r.*field != 1)
-                    vb::raise(vb::InvalidPropertyValue);
-                opt::SetCheckValue(b, r.*field);
-            }};
+            [=](const SettingsRecord& r) { opt::RestoreCheckValue(b, r.*field); }};
 }
 
 Binding flag(int16_t SettingsRecord::*field, QAbstractButton* b) {
     return {[=](SettingsRecord& r) { r.*field = static_cast<int16_t>(opt::OptionValue(b)); },
             [=](const SettingsRecord& r) {
-                // -1 selects the button; within a group the last selected one remains.
-                if (r.*field != 0)
-                    b->setChecked(true);
-                else if (b->isChecked() && !b->autoExclusive())
-                    b->setChecked(false);
+                // -1 selects the button and 0 deselects it, so within a pair the saved selection
+                // remains, and a pair saved as 0 / 0 has neither selected.
+                opt::SetOptionValue(b, r.*field);
             }};
 }
 

@@ -545,12 +545,14 @@ void frmCtl::SetCtrlDataInfo(const settings::SettingsRecord& r) {
             vb::raise(vb::InvalidPropertyValue);
         HScroll1[k]->setValue(v);
     }
-    if (r.BackPanelIndex < 0 || r.BackPanelIndex > 1)
-        vb::raise(vb::InvalidPropertyValue);
-    BackPanelIndex = r.BackPanelIndex;
-    opt::SetCheckValue(Check4, r.PreviewOpen);
-    opt::SetCheckValue(Check2, r.LateNightFare);
-    Frame1_DblClick(BackPanelIndex);
+    // Both buttons take what the dialog's check boxes take, before the panel index is used.
+    const int16_t back = r.BackPanelIndex;
+    opt::RestoreCheckValue(Check4, r.PreviewOpen);
+    opt::RestoreCheckValue(Check2, r.LateNightFare);
+    // There are two route-entry panels; a bad index leaves the one behind as it was.
+    if (back < 0 || back > 1)
+        vb::raise(vb::ControlArrayElementMissing);
+    Frame1_DblClick(back);
 }
 
 void frmCtl::PlaceAtBottomRight(const QRect& screen) {

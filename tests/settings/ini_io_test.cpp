@@ -228,6 +228,58 @@ TEST_F(SettingsFile, ValuesTheirControlsCannotTakeStopTheRestoreThere) {
     }
 }
 
+// The panel's step restores in its own order: scroll bars, panel index, the two buttons, then the
+// panel sent behind; the buttons take only what a check box takes.
+TEST_F(SettingsFile, ThePanelsValuesAreRestoredInOrderUntilOneCannotBeTaken) {
+    struct Case {
+        const char* what;
+        int16_t backPanel, previewOpen, lateNight;
+        int error;
+        bool lateNightTicked;
+    };
+    for (const Case& c : {Case{"panel index 2", 2, 0, 1, vb::ControlArrayElementMissing, true},
+                          Case{"panel index -1", -1, 1, 1, vb::ControlArrayElementMissing, true},
+                          Case{"late-night 2", 1, 0, 2, vb::InvalidPropertyValue, false},
+                          Case{"preview -1", 1, -1, 1, vb::InvalidPropertyValue, false}}) {
+        SCOPED_TRACE(c.what);
+        settings::SettingsRecord r;
+        r.ScrollSpeed = 700;
+        r.BackPanelIndex = c.backPanel;
+        r.PreviewOpen = c.previewOpen;
+        r.LateNightFare = c.lateNight;
+        r.BoardLeft = 1500;
+        writeFile(path, settings::EncodeSettings(r));
+        restart();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].prompt, vb::Error(c.error).message());
+        EXPECT_EQ(panel().HScroll1[0]->value(), 700);
+        EXPECT_EQ(panel().Check2->isChecked(), c.lateNightTicked);
+        EXPECT_EQ(panel().BackPanelIndex, 0) << "the keypad stays in front";
+        EXPECT_EQ(board().pos(), QPoint(0, 0)) << "the board's step is not reached";
+    }
+}
+
+TEST_F(SettingsFile, AnOptionPairSavedAsZeroAndZeroHasNeitherSelected) {
+    settings::SettingsRecord r;
+    r.StepSoundSync = 0;
+    r.StepSoundAsync = 0;
+    r.PanelAuto = 0;
+    r.PanelEach = 0;
+    r.DateEachPrint = 0;
+    writeFile(path, settings::EncodeSettings(r));
+    startProgram();
+    EXPECT_TRUE(dialogs.messages.empty());
+    for (QRadioButton* b :
+         {options().Option6[0], options().Option6[1], options().Option3[0], options().Option3[1],
+          options().Option4[0], options().Option4[1], options().Option4[2]})
+        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    // The pair still works as one afterwards.
+    options().Option6[1]->click();
+    options().Option6[0]->click();
+    EXPECT_TRUE(options().Option6[0]->isChecked());
+    EXPECT_FALSE(options().Option6[1]->isChecked());
+}
+
 TEST_F(SettingsFile, AShortFileIsDamagedAndNothingIsRestored) {
     settings::SettingsRecord r;
     r.FareFolder = QStringLiteral("/not/restored");
