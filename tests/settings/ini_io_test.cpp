@@ -7,6 +7,7 @@
 #include "options/color_button.h"
 #include "options/frm_option.h"
 #include "panel/frm_ctl.h"
+#include "panel/h_scroll_bar.h"
 #include "platform/colors.h"
 #include "platform/cp932.h"
 #include "platform/vb_error.h"
@@ -119,9 +120,9 @@ TEST_F(SettingsFile, EverythingComesBackInAFreshSetOfWindows) {
     EXPECT_EQ(r.Label10->text(), QStringLiteral("2008/01/14"));
     EXPECT_EQ(r.CustomColors[3], 0x123456u);
     EXPECT_EQ(r.CustomColors[16], 0xABCDEFu);
-    EXPECT_EQ(panel().HScroll1[0]->value(), 300);
+    EXPECT_EQ(panel().HScroll1[0]->Value(), 300);
     EXPECT_EQ(board().ChimeiCtl->Speed(), 300) << "the slider passed its value on";
-    EXPECT_EQ(panel().HScroll1[1]->value(), 1500);
+    EXPECT_EQ(panel().HScroll1[1]->Value(), 1500);
     EXPECT_TRUE(panel().Check2->isChecked());
     EXPECT_EQ(panel().BackPanelIndex, 1);
     const QObjectList& order = panel().children();
@@ -252,7 +253,7 @@ TEST_F(SettingsFile, ThePanelsValuesAreRestoredInOrderUntilOneCannotBeTaken) {
         restart();
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].prompt, vb::Error(c.error).message());
-        EXPECT_EQ(panel().HScroll1[0]->value(), 700);
+        EXPECT_EQ(panel().HScroll1[0]->Value(), 700);
         EXPECT_EQ(panel().Check2->isChecked(), c.lateNightTicked);
         EXPECT_EQ(panel().BackPanelIndex, 0) << "the keypad stays in front";
         EXPECT_EQ(board().pos(), QPoint(0, 0)) << "the board's step is not reached";
