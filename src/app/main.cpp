@@ -1,5 +1,6 @@
 #include "app/board_application.h"
 #include "app/session.h"
+#include "platform/audio/audio_system.h"
 #include "platform/fonts.h"
 
 int main(int argc, char* argv[]) {
@@ -7,6 +8,8 @@ int main(int argc, char* argv[]) {
     // The process ends through the panel's quit question only.
     a.setQuitOnLastWindowClosed(false);
     fonts::installSubstitutions();
+    // Before the windows: the speech voice and the sound slots are the audio output's from the start.
+    platform::AudioSystem audio;
     app::Session session;
     session.start();
     return a.exec();

@@ -2,8 +2,8 @@
 // Test doubles for the platform stand-ins: they record what the program asked for and answer it.
 #include "platform/clock.h"
 #include "platform/event_pump.h"
+#include "platform/mci.h"
 #include "platform/message_box.h"
-#include "sound/mdl_snd_api.h"
 
 #include <QString>
 #include <deque>
@@ -44,19 +44,22 @@ public:
     QDateTime time = QDateTime(QDate(2026, 12, 20), QTime(9, 5, 30));
 };
 
-struct PlayedSound {
-    QString file;
-    QString slot;
-    bool wait;
-    int pauseMs;
-};
-
-class RecordingPlayer final : public sound::Player {
+// Records the multimedia commands; nothing sounds.
+class RecordingMci final : public platform::MciDevice {
 public:
-    void play(const QString& file, const QString& slot, bool wait, int pauseMs) override {
-        played.push_back({file, slot, wait, pauseMs});
-    }
-    void stopAll() override { ++stopAllCalls; }
-    std::vector<PlayedSound> played;
-    int stopAllCalls = 0;
+    void send(const platform::MciCommand& command) override;
+
+    // The command texts, in the order sent.
+    std::vector<QString> texts() const;
+    // Each play command with the path its alias was last opened with.
+    struct Play {
+        QString file;
+        QString alias;
+        bool wait;
+    };
+    std::vector<Play> plays() const;
+    void clear() { commands.clear(); }
+
+    std::vector<platform::MciCommand> commands;
+    std::function<void(const platform::MciCommand&)> onSend; // runs inside each send
 };

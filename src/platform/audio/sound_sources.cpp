@@ -1,0 +1,242 @@
+#include "platform/audio/sound_sources.h"
+
+#include "platform/file_access.h"
+
+#include <QFile>
+#include <SDL2/SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+class PcmSource final : public AudioSource {
+public:
+    explicit PcmSource(std::vector<float> samples) : samples_(std::move(samples)) {}
+    int render(float* out, int frames) override {
+        const std::size_t left = (samples_.size() - next_) / AudioMixer::Channels;
+        const int n = static_cast<int>(std::min<std::size_t>(frames, left));
+        std::memcpy(out, samples_.data() + next_, n * AudioMixer::Channels * sizeof(float));
+        next_ += static_cast<std::size_t>(n) * AudioMixer::Channels;
+        return n;
+    }
+    void rewind() override { next_ = 0; }
+
+private:
+    std::vector<float> samples_;
+    std::size_t next_ = 0;
+};
+
+// Renders the file as it plays. The player ends at the last event; the sound ends later, when the
+// last note's release and the reverb have died away.
+class MidiSource final : public AudioSource {
+public:
+    MidiSource(MidiEngine& engine, fluid_synth_t* synth, QByteArray bytes, int sampleRate)
+        : engine_(engine), synth_(synth), bytes_(std::move(bytes)), rate_(sampleRate) {}
+    ~MidiSource() override {
+        dropPlayer();
+        engine_.releaseSynth(synth_);
+    }
+
+    int render(float* out, int frames) override {
+        if (!player_)
+            return 0;
+        fluid_synth_write_float(synth_, frames, out, 0, 2, out, 1, 2);
+        if (fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING)
+            return frames;
+        tail_ += frames;
+        // Notes a file never releases are let go after a while, and then silenced.
+        if (tail_ > 8 * static_cast<int64_t>(rate_) && !notesReleased_) {
+            fluid_synth_all_notes_off(synth_, -1);
+            notesReleased_ = true;
+        }
+        if (tail_ > 16 * static_cast<int64_t>(rate_) || silent(out, frames))
+            return 0;
+        return frames;
+    }
+
+    void rewind() override {
+        dropPlayer();
+        fluid_synth_system_reset(synth_);
+        player_ = new_fluid_player(synth_);
+        if (!player_ || fluid_player_add_mem(player_, bytes_.constData(), bytes_.size()) != FLUID_OK ||
+            fluid_player_play(player_) != FLUID_OK)
+            dropPlayer();
+        tail_ = 0;
+        notesReleased_ = false;
+    }
+
+    void silence() override {
+        if (player_)
+            fluid_player_stop(player_);
+        fluid_synth_all_sounds_off(synth_, -1);
+    }
+
+private:
+    bool silent(const float* out, int frames) const {
+        if (fluid_synth_get_active_voice_count(synth_) > 0)
+            return false;
+        // About -80 dB: the reverb's tail is inaudible.
+        for (int i = 0; i < frames * 2; ++i)
+            if (std::fabs(out[i]) > 1e-4f)
+                return false;
+        return true;
+    }
+    void dropPlayer() {
+        if (!player_)
+            return;
+        fluid_player_stop(player_);
+        delete_fluid_player(player_);
+        player_ = nullptr;
+    }
+
+    MidiEngine& engine_;
+    fluid_synth_t* synth_;
+    QByteArray bytes_;
+    const int rate_;
+    fluid_player_t* player_ = nullptr;
+    int64_t tail_ = 0;
+    bool notesReleased_ = false;
+};
+
+// A synthesizer's view of the shared SoundFont: presets come from the one loaded copy.
+const char* sharedName(fluid_sfont_t* sfont) {
+    return fluid_sfont_get_name(static_cast<fluid_sfont_t*>(fluid_sfont_get_data(sfont)));
+}
+fluid_preset_t* sharedPreset(fluid_sfont_t* sfont, int bank, int prenum) {
+    return fluid_sfont_get_preset(static_cast<fluid_sfont_t*>(fluid_sfont_get_data(sfont)), bank, prenum);
+}
+int freeShared(fluid_sfont_t* sfont) {
+    delete_fluid_sfont(sfont);
+    return 0;
+}
+
+void quietLog(int, const char*, void*) {}
+
+} // namespace
+
+std::unique_ptr<AudioSource> LoadWave(const QString& path, int sampleRate) {
+    const QString file = ResolveRegularFile(path);
+    if (file.isEmpty())
+        return nullptr;
+    SDL_RWops* rw = SDL_RWFromFile(QFile::encodeName(file).constData(), "rb");
+    if (!rw)
+        return nullptr;
+    SDL_AudioSpec spec;
+    Uint8* wav = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &wav, &length))
+        return nullptr;
+    std::vector<float> samples;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, AudioMixer::Channels,
+                          sampleRate) >= 0) {
+        // Whole frames only: a torn last frame would shift the channels.
+        const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+        const int usable = static_cast<int>(length) / frameBytes * frameBytes;
+        std::vector<Uint8> buffer(static_cast<std::size_t>(usable) * std::max(cvt.len_mult, 1) + 64);
+        std::memcpy(buffer.data(), wav, usable);
+        cvt.buf = buffer.data();
+        cvt.len = usable;
+        if (SDL_ConvertAudio(&cvt) == 0) {
+            const int bytes = cvt.needed ? cvt.len_cvt : usable;
+            samples.resize(bytes / sizeof(float));
+            std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
+        }
+    }
+    SDL_FreeWAV(wav);
+    if (samples.empty())
+        return nullptr;
+    return std::make_unique<PcmSource>(std::move(samples));
+}
+
+MidiEngine::MidiEngine(int sampleRate, const QString& soundFont) : rate_(sampleRate) {
+    fluid_set_log_function(FLUID_WARN, quietLog, nullptr);
+    fluid_set_log_function(FLUID_INFO, quietLog, nullptr);
+    fluid_set_log_function(FLUID_DBG, quietLog, nullptr);
+    settings_ = new_fluid_settings();
+    fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
+    // The default gain of 0.2 leaves a General MIDI tune far quieter than the WAV sounds beside it.
+    fluid_settings_setnum(settings_, "synth.gain", 0.6);
+    const QByteArray file = QFile::encodeName(soundFont.isEmpty() ? defaultSoundFont() : soundFont);
+    // Loading takes a tenth of a second or more: it runs while the program starts.
+    loaded_ = std::async(std::launch::async, [this, file]() -> fluid_sfont_t* {
+                  if (file.isEmpty())
+                      return nullptr;
+                  master_ = new_fluid_synth(settings_);
+                  if (!master_)
+                      return nullptr;
+                  const int id = fluid_synth_sfload(master_, file.constData(), 0);
+                  return id == FLUID_FAILED ? nullptr : fluid_synth_get_sfont_by_id(master_, id);
+              }).share();
+}
+
+MidiEngine::~MidiEngine() {
+    loaded_.wait();
+    for (fluid_synth_t* synth : all_)
+        delete_fluid_synth(synth);
+    if (master_)
+        delete_fluid_synth(master_);
+    delete_fluid_settings(settings_);
+}
+
+QString MidiEngine::defaultSoundFont() {
+    for (const char* candidate :
+         {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+          "/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/soundfonts/default.sf2"}) {
+        const QString path = QString::fromLatin1(candidate);
+        if (!ResolveRegularFile(path).isEmpty())
+            return path;
+    }
+    return QString();
+}
+
+fluid_sfont_t* MidiEngine::soundFont() {
+    return loaded_.get();
+}
+
+fluid_synth_t* MidiEngine::acquireSynth() {
+    fluid_sfont_t* shared = soundFont();
+    if (!shared)
+        return nullptr;
+    std::lock_guard lock(poolMutex_);
+    if (!pool_.empty()) {
+        fluid_synth_t* synth = pool_.back();
+        pool_.pop_back();
+        return synth;
+    }
+    fluid_synth_t* synth = new_fluid_synth(settings_);
+    if (!synth)
+        return nullptr;
+    fluid_sfont_t* view = new_fluid_sfont(sharedName, sharedPreset, nullptr, nullptr, freeShared);
+    fluid_sfont_set_data(view, shared);
+    fluid_synth_add_sfont(synth, view);
+    fluid_synth_program_reset(synth);
+    all_.push_back(synth);
+    return synth;
+}
+
+void MidiEngine::releaseSynth(fluid_synth_t* synth) {
+    if (!synth)
+        return;
+    fluid_synth_system_reset(synth);
+    std::lock_guard lock(poolMutex_);
+    pool_.push_back(synth);
+}
+
+std::unique_ptr<AudioSource> MidiEngine::load(const QString& path) {
+    const QString file = ResolveRegularFile(path);
+    if (file.isEmpty() || !fluid_is_midifile(QFile::encodeName(file).constData()))
+        return nullptr;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return nullptr;
+    QByteArray bytes = f.readAll();
+    fluid_synth_t* synth = acquireSynth();
+    if (!synth)
+        return nullptr;
+    return std::make_unique<MidiSource>(*this, synth, std::move(bytes), rate_);
+}
+
+} // namespace platform

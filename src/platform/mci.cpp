@@ -1,0 +1,98 @@
+#include "platform/mci.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace platform {
+namespace {
+
+class SilentMci final : public MciDevice {
+public:
+    void send(const MciCommand&) override {}
+};
+
+SilentMci silent;
+MciDevice* programDevice = &silent;
+MciDevice* installed = nullptr;
+QString baseNameOverride;
+
+} // namespace
+
+MciCommand MciCommand::close(const QString& alias) {
+    MciCommand c;
+    c.verb = Verb::Close;
+    c.alias = alias;
+    return c;
+}
+
+MciCommand MciCommand::open(const QString& path, Device device, const QString& alias) {
+    MciCommand c;
+    c.verb = Verb::Open;
+    c.alias = alias;
+    c.path = path;
+    c.device = device;
+    c.wait = true;
+    return c;
+}
+
+MciCommand MciCommand::play(const QString& alias, bool wait) {
+    MciCommand c;
+    c.verb = Verb::Play;
+    c.alias = alias;
+    c.fromStart = true;
+    c.wait = wait;
+    return c;
+}
+
+MciCommand MciCommand::stop(const QString& alias) {
+    MciCommand c;
+    c.verb = Verb::Stop;
+    c.alias = alias;
+    return c;
+}
+
+QString MciCommand::text() const {
+    switch (verb) {
+    case Verb::Close:
+        return QStringLiteral("close ") + alias;
+    case Verb::Stop:
+        return QStringLiteral("stop ") + alias;
+    case Verb::Play:
+        return QStringLiteral("play ") + alias + (fromStart ? QStringLiteral(" from 0") : QString()) +
+               (wait ? QStringLiteral(" wait") : QString());
+    case Verb::Open: {
+        QString type;
+        if (device == Device::WaveAudio)
+            type = QStringLiteral(" type waveaudio");
+        else if (device == Device::Sequencer)
+            type = QStringLiteral(" type sequencer");
+        return QStringLiteral("open \"") + path + QLatin1Char('"') + type + QStringLiteral(" alias ") +
+               alias + (wait ? QStringLiteral(" wait") : QString());
+    }
+    }
+    return QString();
+}
+
+MciDevice& mci() {
+    return installed ? *installed : *programDevice;
+}
+
+void setMci(MciDevice* device) {
+    installed = device;
+}
+
+void setProgramMci(MciDevice* device) {
+    programDevice = device ? device : &silent;
+}
+
+QString ExecutableBaseName() {
+    if (!baseNameOverride.isEmpty())
+        return baseNameOverride;
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+void setExecutableBaseName(const QString& name) {
+    baseNameOverride = name;
+}
+
+} // namespace platform
