@@ -114,6 +114,16 @@ int freeShared(fluid_sfont_t* sfont) {
 
 void quietLog(int, const char*, void*) {}
 
+// The header chunk and the first track chunk where a Standard MIDI File has them.
+bool looksLikeMidi(const QByteArray& b) {
+    auto at = [&](int i) { return static_cast<unsigned char>(b[i]); };
+    if (b.size() < 22 || !b.startsWith("MThd") || at(4) || at(5) || at(6) || at(7) != 6)
+        return false;
+    const int format = at(8) << 8 | at(9);
+    const int tracks = at(10) << 8 | at(11);
+    return format <= 2 && tracks >= 1 && b.mid(14, 4) == "MTrk";
+}
+
 } // namespace
 
 std::unique_ptr<AudioSource> LoadWave(const QString& path, int sampleRate) {
@@ -227,12 +237,14 @@ void MidiEngine::releaseSynth(fluid_synth_t* synth) {
 
 std::unique_ptr<AudioSource> MidiEngine::load(const QString& path) {
     const QString file = ResolveRegularFile(path);
-    if (file.isEmpty() || !fluid_is_midifile(QFile::encodeName(file).constData()))
+    if (file.isEmpty())
         return nullptr;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return nullptr;
     QByteArray bytes = f.readAll();
+    if (!looksLikeMidi(bytes))
+        return nullptr;
     fluid_synth_t* synth = acquireSynth();
     if (!synth)
         return nullptr;
