@@ -11,6 +11,19 @@
 namespace platform {
 namespace {
 
+// Silences every voice and puts the channels back as a fresh synthesizer has them. (A system reset
+// would do the latter, but it forgets voices that are still sounding: they would ring on unseen,
+// costing time in every block from then on.)
+void resetSynth(fluid_synth_t* synth) {
+    fluid_synth_all_sounds_off(synth, -1);
+    for (int ch = 0; ch < 16; ++ch) {
+        fluid_synth_cc(synth, ch, 121, 0); // reset all controllers
+        fluid_synth_cc(synth, ch, 0, 0);   // bank select
+        fluid_synth_cc(synth, ch, 32, 0);
+        fluid_synth_program_change(synth, ch, 0);
+    }
+}
+
 class PcmSource final : public AudioSource {
 public:
     explicit PcmSource(std::vector<float> samples) : samples_(std::move(samples)) {}
@@ -58,7 +71,7 @@ public:
 
     void rewind() override {
         dropPlayer();
-        fluid_synth_system_reset(synth_);
+        resetSynth(synth_);
         player_ = new_fluid_player(synth_);
         if (!player_ || fluid_player_add_mem(player_, bytes_.constData(), bytes_.size()) != FLUID_OK ||
             fluid_player_play(player_) != FLUID_OK)
@@ -169,6 +182,9 @@ MidiEngine::MidiEngine(int sampleRate, const QString& soundFont) : rate_(sampleR
     fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
     // The default gain of 0.2 leaves a General MIDI tune far quieter than the WAV sounds beside it.
     fluid_settings_setnum(settings_, "synth.gain", 0.6);
+    // The chorus costs as much as all the voices of a short tune and is hardly heard in a chime;
+    // the reverb stays.
+    fluid_settings_setint(settings_, "synth.chorus.active", 0);
     const QByteArray file = QFile::encodeName(soundFont.isEmpty() ? defaultSoundFont() : soundFont);
     // Loading takes a tenth of a second or more: it runs while the program starts.
     loaded_ = std::async(std::launch::async, [this, file]() -> fluid_sfont_t* {
@@ -230,7 +246,7 @@ fluid_synth_t* MidiEngine::acquireSynth() {
 void MidiEngine::releaseSynth(fluid_synth_t* synth) {
     if (!synth)
         return;
-    fluid_synth_system_reset(synth);
+    resetSynth(synth);
     std::lock_guard lock(poolMutex_);
     pool_.push_back(synth);
 }

@@ -216,6 +216,25 @@ TEST_F(Mixer, AMidiFileEndsWhenItsLastNoteHasDiedAway) {
     EXPECT_LT(peak(out, endedAt - 1024, endedAt), 1e-3f) << "it ended on silence";
 }
 
+TEST_F(Mixer, AMidiFileCutOffLeavesNothingRinging) {
+    needSoundFont();
+    const QString held = QStringLiteral(DEMO_SOUNDS_DIR "/tune.mid");
+    const QString shortNote = put(QStringLiteral("short.mid"), oneNote(0.1));
+    // The slot's synthesizer is used again for each play: nothing of the cut note may survive.
+    for (int i = 0; i < 3; ++i) {
+        playOn(QStringLiteral("604S2"), held, MciCommand::Device::Sequencer);
+        ASSERT_GT(peak(pull(mixer, Rate / 2)), 0.01f);
+    }
+    send(MciCommand::close(QStringLiteral("604S2")));
+    send(MciCommand::open(shortNote, MciCommand::Device::Sequencer, QStringLiteral("604S2")));
+    PullingSink sink(mixer);
+    const int64_t before = mixer.framesRendered();
+    send(MciCommand::play(QStringLiteral("604S2"), true));
+    sink.stop();
+    EXPECT_LT(mixer.framesRendered() - before, 5 * Rate) << "the short note ended in its own time";
+    EXPECT_LT(peak(pull(mixer, Rate / 10)), 1e-3f) << "silence after it";
+}
+
 TEST_F(Mixer, TwoMidiFilesPlayAtOnceOnTwoSlots) {
     needSoundFont();
     const QString path = put(QStringLiteral("note.mid"), oneNote(1.0));
