@@ -2,12 +2,14 @@
 #include "app/session.h"
 #include "platform/audio/audio_system.h"
 #include "platform/fonts.h"
+#include "platform/translations.h"
 
 int main(int argc, char* argv[]) {
     BoardApplication a(argc, argv);
     // The process ends through the panel's quit question only.
     a.setQuitOnLastWindowClosed(false);
     fonts::installSubstitutions();
+    platform::installQtTranslations();
     // Before the windows: the speech voice and the sound slots are the audio output's from the start.
     platform::AudioSystem audio;
     app::Session session;

@@ -7,6 +7,9 @@
 #include <array>
 #include <cstdint>
 
+namespace settings {
+struct SettingsRecord;
+}
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -82,8 +85,8 @@ public:
     void Command4_Click();
     void Command8_Click();
     // Panel state to and from the settings record.
-    void GetCtrlDataInfo();
-    void SetCtrlDataInfo();
+    void GetCtrlDataInfo(settings::SettingsRecord& record);
+    void SetCtrlDataInfo(const settings::SettingsRecord& record);
 
     // Applies backlight state s: panel picture and label colour.
     void Option4_Click(int s);
@@ -95,9 +98,6 @@ public:
 
     // Puts row n of the route table on the board.
     void DispData(int n);
-    // The information digits of row n, written over the fares.
-    void ShowInformationDigits(int n);
-    bool lateNight() const;
 
     // Reads the route's fare file; shows the refusal messages and returns false on a refusal.
     // Errors are raised to the caller, which traps them for the whole route setting.

@@ -1,19 +1,25 @@
 #include "platform/mci.h"
 
+#include "platform/replaceable.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
 namespace platform {
 namespace {
 
-class SilentMci final : public MciDevice {
+MciDevice* programDevice = nullptr;
+
+// The program's own: the audio output's while it is open; until then commands go nowhere.
+class ProgramMci final : public MciDevice {
 public:
-    void send(const MciCommand&) override {}
+    void send(const MciCommand& command) override {
+        if (programDevice)
+            programDevice->send(command);
+    }
 };
 
-SilentMci silent;
-MciDevice* programDevice = &silent;
-MciDevice* installed = nullptr;
+Replaceable<MciDevice, ProgramMci> current;
 QString baseNameOverride;
 
 } // namespace
@@ -74,15 +80,15 @@ QString MciCommand::text() const {
 }
 
 MciDevice& mci() {
-    return installed ? *installed : *programDevice;
+    return current.get();
 }
 
 void setMci(MciDevice* device) {
-    installed = device;
+    current.replace(device);
 }
 
 void setProgramMci(MciDevice* device) {
-    programDevice = device ? device : &silent;
+    programDevice = device;
 }
 
 QString ExecutableBaseName() {

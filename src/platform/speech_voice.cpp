@@ -1,32 +1,41 @@
 #include "platform/speech_voice.h"
 
+#include "platform/replaceable.h"
+
 namespace platform {
 namespace {
 
-// Before the audio output is open, speech goes nowhere and nothing waits for it.
-class SilentVoice final : public SpeechVoice {
+SpeechVoice* programVoice = nullptr;
+
+// The program's own: the audio output's while it is open; until then speech goes nowhere and
+// nothing waits for it.
+class ProgramVoice final : public SpeechVoice {
 public:
-    void queue(const int16_t*, std::size_t, int) override {}
-    void clear() override {}
-    bool busy() const override { return false; }
+    void queue(const int16_t* samples, std::size_t count, int sampleRate) override {
+        if (programVoice)
+            programVoice->queue(samples, count, sampleRate);
+    }
+    void clear() override {
+        if (programVoice)
+            programVoice->clear();
+    }
+    bool busy() const override { return programVoice && programVoice->busy(); }
 };
 
-SilentVoice silent;
-SpeechVoice* programVoice = &silent;
-SpeechVoice* installed = nullptr;
+Replaceable<SpeechVoice, ProgramVoice> current;
 
 } // namespace
 
 SpeechVoice& speechVoice() {
-    return installed ? *installed : *programVoice;
+    return current.get();
 }
 
 void setSpeechVoice(SpeechVoice* voice) {
-    installed = voice;
+    current.replace(voice);
 }
 
 void setProgramSpeechVoice(SpeechVoice* voice) {
-    programVoice = voice ? voice : &silent;
+    programVoice = voice;
 }
 
 } // namespace platform
