@@ -6,8 +6,11 @@
 #include "platform/event_pump.h"
 #include "platform/mci.h"
 #include "sound/mdl_snd_api.h"
+#include "sound_writers.h"
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -70,6 +73,27 @@ void CallToFirstSample(benchmark::State& state, const char* file) {
 }
 BENCHMARK_CAPTURE(CallToFirstSample, wav_22kHz_mono, "pinpon.wav")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CallToFirstSample, midi, "tune.mid")->Unit(benchmark::kMillisecond);
+
+// A long recording: the whole file is decoded and converted before it starts.
+void CallToFirstSampleLongWave(benchmark::State& state) {
+    QTemporaryDir dir;
+    const int seconds = static_cast<int>(state.range(0));
+    std::vector<float> samples(static_cast<std::size_t>(seconds) * 44100 * 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.3f * std::sin(static_cast<float>(i / 2) * 0.0627f);
+    const QString path = dir.filePath(QStringLiteral("long.wav"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(soundgen::WaveFile(samples, 2, 44100));
+    f.close();
+    Rig rig;
+    for (auto _ : state) {
+        mdlSndAPI::PlaySoundFile(path, QStringLiteral("S2"), false, 0);
+        while (!rig.heard()) {
+        }
+    }
+}
+BENCHMARK(CallToFirstSampleLongWave)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
 
 // Mixing one device block while two slots play; cpu_percent is the time spent per second of sound.
 void TwoSlotsPlaying(benchmark::State& state, const char* first, const char* second) {

@@ -24,21 +24,62 @@ void resetSynth(fluid_synth_t* synth) {
     }
 }
 
+// Converted block by block as it plays, so that a long recording starts at once. The stream's
+// resampler holds back its last frames until more input comes: silence is fed after the file's end
+// and the output is cut at the converted length.
 class PcmSource final : public AudioSource {
 public:
-    explicit PcmSource(std::vector<float> samples) : samples_(std::move(samples)) {}
+    PcmSource(Uint8* wav, Uint32 length, const SDL_AudioSpec& spec, SDL_AudioStream* stream, int sampleRate)
+        : wav_(wav), spec_(spec), stream_(stream) {
+        frameBytes_ = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+        length_ = length / frameBytes_ * frameBytes_;
+        total_ = (static_cast<int64_t>(length_ / frameBytes_) * sampleRate + spec.freq / 2) / spec.freq;
+    }
+    ~PcmSource() override {
+        SDL_FreeAudioStream(stream_);
+        SDL_FreeWAV(wav_);
+    }
     int render(float* out, int frames) override {
-        const std::size_t left = (samples_.size() - next_) / AudioMixer::Channels;
-        const int n = static_cast<int>(std::min<std::size_t>(frames, left));
-        std::memcpy(out, samples_.data() + next_, n * AudioMixer::Channels * sizeof(float));
-        next_ += static_cast<std::size_t>(n) * AudioMixer::Channels;
+        const int want = static_cast<int>(std::min<int64_t>(frames, total_ - produced_));
+        if (want <= 0)
+            return 0;
+        const int wantBytes = want * AudioMixer::Channels * static_cast<int>(sizeof(float));
+        while (SDL_AudioStreamAvailable(stream_) < wantBytes) {
+            if (fed_ < length_) {
+                const Uint32 chunk = std::min<Uint32>(length_ - fed_, 2048 * frameBytes_);
+                SDL_AudioStreamPut(stream_, wav_ + fed_, static_cast<int>(chunk));
+                fed_ += chunk;
+            } else if (!padded_) {
+                const std::vector<Uint8> silence(4096 * frameBytes_, spec_.format == AUDIO_U8 ? 0x80 : 0);
+                SDL_AudioStreamPut(stream_, silence.data(), static_cast<int>(silence.size()));
+                SDL_AudioStreamFlush(stream_);
+                padded_ = true;
+            } else {
+                break;
+            }
+        }
+        const int got = SDL_AudioStreamGet(stream_, out, wantBytes);
+        const int n = got > 0 ? got / (AudioMixer::Channels * static_cast<int>(sizeof(float))) : 0;
+        produced_ += n;
         return n;
     }
-    void rewind() override { next_ = 0; }
+    void rewind() override {
+        SDL_AudioStreamClear(stream_);
+        fed_ = 0;
+        produced_ = 0;
+        padded_ = false;
+    }
 
 private:
-    std::vector<float> samples_;
-    std::size_t next_ = 0;
+    Uint8* wav_;
+    Uint32 length_ = 0;
+    SDL_AudioSpec spec_;
+    SDL_AudioStream* stream_;
+    Uint32 frameBytes_ = 1;
+    int64_t total_ = 0;
+    Uint32 fed_ = 0;
+    int64_t produced_ = 0;
+    bool padded_ = false;
 };
 
 // Renders the file as it plays. The player ends at the last event; the sound ends later, when the
@@ -151,27 +192,16 @@ std::unique_ptr<AudioSource> LoadWave(const QString& path, int sampleRate) {
     Uint32 length = 0;
     if (!SDL_LoadWAV_RW(rw, 1, &spec, &wav, &length))
         return nullptr;
-    std::vector<float> samples;
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, AudioMixer::Channels,
-                          sampleRate) >= 0) {
-        // Whole frames only: a torn last frame would shift the channels.
-        const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-        const int usable = static_cast<int>(length) / frameBytes * frameBytes;
-        std::vector<Uint8> buffer(static_cast<std::size_t>(usable) * std::max(cvt.len_mult, 1) + 64);
-        std::memcpy(buffer.data(), wav, usable);
-        cvt.buf = buffer.data();
-        cvt.len = usable;
-        if (SDL_ConvertAudio(&cvt) == 0) {
-            const int bytes = cvt.needed ? cvt.len_cvt : usable;
-            samples.resize(bytes / sizeof(float));
-            std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
-        }
-    }
-    SDL_FreeWAV(wav);
-    if (samples.empty())
+    const Uint32 frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    SDL_AudioStream* stream = frameBytes && length >= frameBytes
+                                  ? SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+                                                       AudioMixer::Channels, sampleRate)
+                                  : nullptr;
+    if (!stream) {
+        SDL_FreeWAV(wav);
         return nullptr;
-    return std::make_unique<PcmSource>(std::move(samples));
+    }
+    return std::make_unique<PcmSource>(wav, length, spec, stream, sampleRate);
 }
 
 MidiEngine::MidiEngine(int sampleRate, const QString& soundFont) : rate_(sampleRate) {

@@ -13,7 +13,7 @@
 
 namespace platform {
 
-// The whole file decoded and converted to the mixer's rate, interleaved stereo float.
+// The file decoded by SDL, converted to the mixer's rate block by block as it plays.
 std::unique_ptr<AudioSource> LoadWave(const QString& path, int sampleRate);
 
 // One General MIDI SoundFont, loaded once in the background, shared by as many synthesizers as
