@@ -2,6 +2,7 @@
 // rules, the speech voice, clipping and the ends of sounds.
 #include "demo_sounds.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_system.h"
 #include "platform/audio/mixer_mci.h"
 #include "platform/audio/sound_sources.h"
 #include "sound_writers.h"
@@ -248,6 +249,28 @@ TEST_F(Mixer, TwoMidiFilesPlayAtOnceOnTwoSlots) {
     const float both = peak(pull(mixer, Rate / 5));
     EXPECT_GT(both, 1.6f * one);
     EXPECT_LT(both, 2.4f * one);
+}
+
+TEST(AudioSystem, WithoutAUsableDriverItRunsOnTheDummyOneAndWaitingPlaysStillLast) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("short.wav"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(soundgen::WaveFile(constant({0.3f}, 0.2, 22050), 1, 22050));
+    f.close();
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    {
+        platform::AudioSystem audio;
+        EXPECT_EQ(audio.driver(), QStringLiteral("dummy"));
+        platform::MciDevice& mci = platform::mci();
+        mci.send(MciCommand::open(path, MciCommand::Device::WaveAudio, QStringLiteral("604S4")));
+        const int64_t before = audio.mixer().framesRendered();
+        mci.send(MciCommand::play(QStringLiteral("604S4"), true));
+        EXPECT_GE(audio.mixer().framesRendered() - before, audio.mixer().sampleRate() / 5)
+            << "the play returned only after the dummy device had taken the whole sound";
+        mci.send(MciCommand::close(QStringLiteral("604S4")));
+    }
+    qunsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(DemoSounds, CommittedSoundsAreWhatTheGeneratorMakes) {
