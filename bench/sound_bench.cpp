@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int Rate = 48000;
-constexpr int Block = 512; // the output device's block
+constexpr int kRate = 48000;
+constexpr int kBlock = 512; // the output device's block
 
 QString demo(const char* name) {
     return QStringLiteral(DEMO_SOUNDS_DIR "/") + QLatin1String(name);
@@ -33,11 +33,11 @@ public:
 };
 
 struct Rig {
-    platform::AudioMixer mixer{Rate};
-    platform::MidiEngine midi{Rate};
+    platform::AudioMixer mixer{kRate};
+    platform::MidiEngine midi{kRate};
     platform::MixerMci mci{mixer, midi};
     NoSleep pump;
-    std::vector<float> block = std::vector<float>(Block * 2);
+    std::vector<float> block = std::vector<float>(kBlock * 2);
     Rig() {
         // The SoundFont loads while the program starts; wait for it here.
         midi.releaseSynth(midi.acquireSynth());
@@ -50,7 +50,7 @@ struct Rig {
         platform::setMci(nullptr);
     }
     bool heard() {
-        mixer.render(block.data(), Block);
+        mixer.render(block.data(), kBlock);
         for (float v : block)
             if (std::fabs(v) > 1e-4f)
                 return true;
@@ -107,17 +107,17 @@ void TwoSlotsPlaying(benchmark::State& state, const char* first, const char* sec
     double seconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        rig.mixer.render(rig.block.data(), Block);
+        rig.mixer.render(rig.block.data(), kBlock);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(rig.block.data());
         // Both sounds again every two seconds of output, so both are always playing.
-        if (++blocks % (2 * Rate / Block) == 0) {
+        if (++blocks % (2 * kRate / kBlock) == 0) {
             state.PauseTiming();
             start();
             state.ResumeTiming();
         }
     }
-    state.counters["cpu_percent"] = 100.0 * seconds / (static_cast<double>(blocks) * Block / Rate);
+    state.counters["cpu_percent"] = 100.0 * seconds / (static_cast<double>(blocks) * kBlock / kRate);
 }
 BENCHMARK_CAPTURE(TwoSlotsPlaying, wav_and_midi, "pinpon.wav", "tune.mid");
 BENCHMARK_CAPTURE(TwoSlotsPlaying, midi_and_midi, "tune.mid", "tune.mid");

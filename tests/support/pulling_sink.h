@@ -14,7 +14,7 @@ public:
     explicit PullingSink(platform::AudioMixer& mixer, int blockFrames = 512)
         : mixer_(mixer), block_(blockFrames) {
         thread_ = std::thread([this] {
-            std::vector<float> block(block_ * platform::AudioMixer::Channels);
+            std::vector<float> block(block_ * platform::AudioMixer::kChannels);
             while (running_) {
                 mixer_.render(block.data(), block_);
                 {

@@ -8,8 +8,8 @@
 namespace soundgen {
 namespace {
 
-constexpr int Rate = 22050;
-constexpr double Pi = 3.14159265358979323846;
+constexpr int kRate = 22050;
+constexpr double kPi = 3.14159265358979323846;
 
 struct Strike {
     double at;    // seconds from the start
@@ -23,20 +23,21 @@ struct Strike {
 std::vector<float> bells(std::initializer_list<Strike> strikes, double length) {
     static const double ratios[] = {1.0, 2.0, 2.76, 4.07, 5.40};
     static const double levels[] = {1.0, 0.45, 0.30, 0.14, 0.08};
-    std::vector<double> mix(static_cast<std::size_t>(length * Rate), 0.0);
+    std::vector<double> mix(static_cast<std::size_t>(length * kRate), 0.0);
     for (const Strike& s : strikes) {
-        const std::size_t first = static_cast<std::size_t>(s.at * Rate);
+        const std::size_t first = static_cast<std::size_t>(s.at * kRate);
         for (std::size_t i = first; i < mix.size(); ++i) {
-            const double t = static_cast<double>(i - first) / Rate;
+            const double t = static_cast<double>(i - first) / kRate;
             const double attack = std::min(1.0, t / 0.003);
             double v = 0;
             for (int p = 0; p < 5; ++p)
-                v += levels[p] * std::sin(2 * Pi * s.freq * ratios[p] * t) * std::exp(-t * (1 + p) / s.decay);
+                v +=
+                    levels[p] * std::sin(2 * kPi * s.freq * ratios[p] * t) * std::exp(-t * (1 + p) / s.decay);
             mix[i] += s.level * attack * v;
         }
     }
     // A short fade at the very end: the file ends on silence.
-    const std::size_t fade = Rate / 50;
+    const std::size_t fade = kRate / 50;
     for (std::size_t k = 0; k < fade && k < mix.size(); ++k)
         mix[mix.size() - 1 - k] *= static_cast<double>(k) / fade;
     return std::vector<float>(mix.begin(), mix.end());
@@ -44,11 +45,11 @@ std::vector<float> bells(std::initializer_list<Strike> strikes, double length) {
 
 // The key click of a panel button: a very short, bright tick.
 std::vector<float> click() {
-    std::vector<float> out(static_cast<std::size_t>(0.04 * Rate));
+    std::vector<float> out(static_cast<std::size_t>(0.04 * kRate));
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const double t = static_cast<double>(i) / Rate;
+        const double t = static_cast<double>(i) / kRate;
         out[i] = static_cast<float>(0.5 * std::exp(-t / 0.004) *
-                                    (std::sin(2 * Pi * 2100 * t) + 0.5 * std::sin(2 * Pi * 4700 * t)));
+                                    (std::sin(2 * kPi * 2100 * t) + 0.5 * std::sin(2 * kPi * 4700 * t)));
     }
     return out;
 }
@@ -79,7 +80,7 @@ QByteArray tune() {
 } // namespace
 
 std::vector<DemoSound> DemoSounds() {
-    auto wav = [](const std::vector<float>& mono) { return WaveFile(mono, 1, Rate, PcmFormat::S16); };
+    auto wav = [](const std::vector<float>& mono) { return WaveFile(mono, 1, kRate, PcmFormat::S16); };
     return {
         {QStringLiteral("key.wav"), wav(click())},
         // Two rising strikes when a route is set.

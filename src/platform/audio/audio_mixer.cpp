@@ -12,7 +12,7 @@ AudioMixer::AudioMixer(int sampleRate) : rate_(sampleRate) {}
 AudioMixer::~AudioMixer() = default;
 
 void AudioMixer::render(float* out, int frames) {
-    const int samples = frames * Channels;
+    const int samples = frames * kChannels;
     std::fill(out, out + samples, 0.0f);
     bool anyEnded = false;
     {
@@ -23,7 +23,7 @@ void AudioMixer::render(float* out, int frames) {
             if (!voice.playing)
                 continue;
             const int got = voice.source->render(scratch_.data(), frames);
-            for (int i = 0; i < got * Channels; ++i)
+            for (int i = 0; i < got * kChannels; ++i)
                 out[i] += scratch_[i];
             if (got < frames) {
                 voice.playing = false;

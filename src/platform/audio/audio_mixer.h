@@ -29,7 +29,7 @@ public:
 
 class AudioMixer {
 public:
-    static constexpr int Channels = 2;
+    static constexpr int kChannels = 2;
 
     explicit AudioMixer(int sampleRate);
     ~AudioMixer();

@@ -6,12 +6,12 @@
 
 namespace platform {
 namespace {
-constexpr int WantedRate = 48000;
-constexpr int BlockFrames = 512; // about 11 ms at 48 kHz
+constexpr int kWantedRate = 48000;
+constexpr int kBlockFrames = 512; // about 11 ms at 48 kHz
 } // namespace
 
 AudioSystem::AudioSystem() {
-    int rate = WantedRate;
+    int rate = kWantedRate;
     const bool opened = openDevice(rate);
     midi_ = std::make_unique<MidiEngine>(rate);
     mixer_ = std::make_unique<AudioMixer>(rate);
@@ -21,11 +21,11 @@ AudioSystem::AudioSystem() {
     } else {
         pacing_ = true;
         pacer_ = std::thread([this, rate] {
-            std::vector<float> block(BlockFrames * AudioMixer::Channels);
-            const auto period = std::chrono::nanoseconds(1'000'000'000LL * BlockFrames / rate);
+            std::vector<float> block(kBlockFrames * AudioMixer::kChannels);
+            const auto period = std::chrono::nanoseconds(1'000'000'000LL * kBlockFrames / rate);
             auto next = std::chrono::steady_clock::now();
             while (pacing_) {
-                mixer_->render(block.data(), BlockFrames);
+                mixer_->render(block.data(), kBlockFrames);
                 next += period;
                 std::this_thread::sleep_until(next);
             }
@@ -52,10 +52,10 @@ AudioSystem::~AudioSystem() {
 
 bool AudioSystem::openDevice(int& rate) {
     SDL_AudioSpec want{};
-    want.freq = WantedRate;
+    want.freq = kWantedRate;
     want.format = AUDIO_F32SYS;
-    want.channels = AudioMixer::Channels;
-    want.samples = BlockFrames;
+    want.channels = AudioMixer::kChannels;
+    want.samples = kBlockFrames;
     want.callback = &AudioSystem::callback;
     want.userdata = this;
     auto tryOpen = [&]() -> bool {
@@ -75,13 +75,13 @@ bool AudioSystem::openDevice(int& rate) {
         return true;
     SDL_AudioQuit();
     device_ = 0;
-    rate = WantedRate;
+    rate = kWantedRate;
     return false;
 }
 
 void AudioSystem::callback(void* self, unsigned char* stream, int len) {
     auto* system = static_cast<AudioSystem*>(self);
-    const int frames = len / static_cast<int>(sizeof(float) * AudioMixer::Channels);
+    const int frames = len / static_cast<int>(sizeof(float) * AudioMixer::kChannels);
     // The callback can come before the mixer exists (the device is opened first, paused).
     if (system->mixer_)
         system->mixer_->render(reinterpret_cast<float*>(stream), frames);

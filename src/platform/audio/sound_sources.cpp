@@ -43,7 +43,7 @@ public:
         const int want = static_cast<int>(std::min<int64_t>(frames, total_ - produced_));
         if (want <= 0)
             return 0;
-        const int wantBytes = want * AudioMixer::Channels * static_cast<int>(sizeof(float));
+        const int wantBytes = want * AudioMixer::kChannels * static_cast<int>(sizeof(float));
         while (SDL_AudioStreamAvailable(stream_) < wantBytes) {
             if (fed_ < length_) {
                 const Uint32 chunk = std::min<Uint32>(length_ - fed_, 2048 * frameBytes_);
@@ -59,7 +59,7 @@ public:
             }
         }
         const int got = SDL_AudioStreamGet(stream_, out, wantBytes);
-        const int n = got > 0 ? got / (AudioMixer::Channels * static_cast<int>(sizeof(float))) : 0;
+        const int n = got > 0 ? got / (AudioMixer::kChannels * static_cast<int>(sizeof(float))) : 0;
         produced_ += n;
         return n;
     }
@@ -195,7 +195,7 @@ std::unique_ptr<AudioSource> LoadWave(const QString& path, int sampleRate) {
     const Uint32 frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
     SDL_AudioStream* stream = frameBytes && length >= frameBytes
                                   ? SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
-                                                       AudioMixer::Channels, sampleRate)
+                                                       AudioMixer::kChannels, sampleRate)
                                   : nullptr;
     if (!stream) {
         SDL_FreeWAV(wav);

@@ -21,7 +21,7 @@ using platform::AudioMixer;
 using platform::MciCommand;
 using soundgen::PcmFormat;
 
-constexpr int Rate = 48000;
+constexpr int kRate = 48000;
 
 std::vector<float> constant(std::vector<float> frame, double seconds, int rate) {
     std::vector<float> out;
@@ -34,7 +34,7 @@ std::vector<float> constant(std::vector<float> frame, double seconds, int rate) 
 std::vector<float> renderAll(platform::AudioSource& source) {
     std::vector<float> out, block(512 * 2);
     source.rewind();
-    for (int i = 0; i < 60 * Rate / 512; ++i) {
+    for (int i = 0; i < 60 * kRate / 512; ++i) {
         const int n = source.render(block.data(), 512);
         out.insert(out.end(), block.begin(), block.begin() + 2 * n);
         if (n < 512)
@@ -91,8 +91,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    AudioMixer mixer{Rate};
-    platform::MidiEngine midi{Rate};
+    AudioMixer mixer{kRate};
+    platform::MidiEngine midi{kRate};
     platform::MixerMci mci{mixer, midi};
 };
 
@@ -116,11 +116,11 @@ TEST_F(Mixer, WaveFilesOfEveryPcmLayoutDecodeWholeAtTheMixersRate) {
             c.channels == 1 ? std::vector<float>{0.5f} : std::vector<float>{0.5f, -0.25f};
         const QString path = put(QStringLiteral("f.wav"), soundgen::WaveFile(constant(frame, 0.5, c.rate),
                                                                              c.channels, c.rate, c.format));
-        auto source = platform::LoadWave(path, Rate);
+        auto source = platform::LoadWave(path, kRate);
         ASSERT_TRUE(source);
         const std::vector<float> out = renderAll(*source);
         // The whole length, the tail included (no frames lost in the rate conversion).
-        EXPECT_NEAR(static_cast<double>(out.size() / 2), 0.5 * Rate, 4);
+        EXPECT_NEAR(static_cast<double>(out.size() / 2), 0.5 * kRate, 4);
         const std::size_t mid = out.size() / 4 * 2;
         EXPECT_NEAR(out[mid], 0.5f, c.tolerance) << "left";
         EXPECT_NEAR(out[mid + 1], c.channels == 1 ? 0.5f : -0.25f, c.tolerance) << "right";
@@ -130,10 +130,10 @@ TEST_F(Mixer, WaveFilesOfEveryPcmLayoutDecodeWholeAtTheMixersRate) {
 TEST_F(Mixer, FilesThatCannotBeDecodedGiveNoSourceAndBreakNothing) {
     const QString garbage = put(QStringLiteral("noise.wav"), QByteArray("RIFF\x10\0\0\0WAVEjunkjunk", 20));
     const QString notMidi = put(QStringLiteral("noise.mid"), QByteArray("MThd but not really"));
-    EXPECT_FALSE(platform::LoadWave(garbage, Rate));
-    EXPECT_FALSE(platform::LoadWave(dir.filePath(QStringLiteral("missing.wav")), Rate));
+    EXPECT_FALSE(platform::LoadWave(garbage, kRate));
+    EXPECT_FALSE(platform::LoadWave(dir.filePath(QStringLiteral("missing.wav")), kRate));
     EXPECT_FALSE(midi.load(notMidi));
-    EXPECT_FALSE(platform::LoadWave(dir.path(), Rate)) << "a folder";
+    EXPECT_FALSE(platform::LoadWave(dir.path(), kRate)) << "a folder";
 
     // Through the commands: the waiting play returns at once, and the slot still works afterwards.
     send(MciCommand::close(QStringLiteral("604S1")));
@@ -168,11 +168,11 @@ TEST_F(Mixer, TheSpeechVoiceSoundsWithTheSlots) {
     speech.queue(quarter.data(), quarter.size(), 16000); // follows the first
     EXPECT_TRUE(speech.busy());
     playOn(QStringLiteral("604S1"), level(QStringLiteral("half.wav"), 0.5f, 1.0));
-    const std::vector<float> out = pull(mixer, Rate / 10);
+    const std::vector<float> out = pull(mixer, kRate / 10);
     EXPECT_NEAR(out[2000], 0.75f, 2e-3);
     EXPECT_NEAR(out[2001], 0.75f, 2e-3) << "both channels";
     EXPECT_TRUE(speech.busy()) << "the second clause is still to come";
-    EXPECT_NEAR(pull(mixer, Rate / 10)[2000], 0.75f, 2e-3);
+    EXPECT_NEAR(pull(mixer, kRate / 10)[2000], 0.75f, 2e-3);
     speech.queue(quarter.data(), quarter.size(), 16000);
     speech.clear();
     EXPECT_FALSE(speech.busy());
@@ -180,7 +180,7 @@ TEST_F(Mixer, TheSpeechVoiceSoundsWithTheSlots) {
 }
 
 TEST_F(Mixer, AWaitingPlayReturnsOnlyAfterTheWholeSound) {
-    const int frames = Rate / 5; // 0.2 s
+    const int frames = kRate / 5; // 0.2 s
     const QString path = level(QStringLiteral("short.wav"), 0.3f, 0.2);
     PullingSink sink(mixer);
     send(MciCommand::close(QStringLiteral("604S2")));
@@ -211,7 +211,7 @@ TEST_F(Mixer, AMidiFileEndsWhenItsLastNoteHasDiedAway) {
     ASSERT_NE(first, out.end()) << "the note sounded";
     const std::size_t start = first - out.begin();
     const std::size_t stop = out.rend() - last;
-    EXPECT_GT(stop - start, 2 * static_cast<std::size_t>(0.25 * Rate))
+    EXPECT_GT(stop - start, 2 * static_cast<std::size_t>(0.25 * kRate))
         << "the release after the note-off was heard";
     EXPECT_LE(stop, endedAt) << "nothing sounded after the play returned";
     EXPECT_LT(peak(out, endedAt - 1024, endedAt), 1e-3f) << "it ended on silence";
@@ -224,7 +224,7 @@ TEST_F(Mixer, AMidiFileCutOffLeavesNothingRinging) {
     // The slot's synthesizer is used again for each play: nothing of the cut note may survive.
     for (int i = 0; i < 3; ++i) {
         playOn(QStringLiteral("604S2"), held, MciCommand::Device::Sequencer);
-        ASSERT_GT(peak(pull(mixer, Rate / 2)), 0.01f);
+        ASSERT_GT(peak(pull(mixer, kRate / 2)), 0.01f);
     }
     send(MciCommand::close(QStringLiteral("604S2")));
     send(MciCommand::open(shortNote, MciCommand::Device::Sequencer, QStringLiteral("604S2")));
@@ -232,21 +232,21 @@ TEST_F(Mixer, AMidiFileCutOffLeavesNothingRinging) {
     const int64_t before = mixer.framesRendered();
     send(MciCommand::play(QStringLiteral("604S2"), true));
     sink.stop();
-    EXPECT_LT(mixer.framesRendered() - before, 5 * Rate) << "the short note ended in its own time";
-    EXPECT_LT(peak(pull(mixer, Rate / 10)), 1e-3f) << "silence after it";
+    EXPECT_LT(mixer.framesRendered() - before, 5 * kRate) << "the short note ended in its own time";
+    EXPECT_LT(peak(pull(mixer, kRate / 10)), 1e-3f) << "silence after it";
 }
 
 TEST_F(Mixer, TwoMidiFilesPlayAtOnceOnTwoSlots) {
     needSoundFont();
     const QString path = put(QStringLiteral("note.mid"), oneNote(1.0));
     playOn(QStringLiteral("604S2"), path, MciCommand::Device::Sequencer);
-    const float one = peak(pull(mixer, Rate / 5));
+    const float one = peak(pull(mixer, kRate / 5));
     ASSERT_GT(one, 0.01f);
     ASSERT_LT(one, 0.45f) << "room to add a second one without clipping";
     playOn(QStringLiteral("604S2"), path, MciCommand::Device::Sequencer);
     playOn(QStringLiteral("604S3"), path, MciCommand::Device::Sequencer);
     // About twice as loud; the two synthesizers' chorus and reverb need not be in the same phase.
-    const float both = peak(pull(mixer, Rate / 5));
+    const float both = peak(pull(mixer, kRate / 5));
     EXPECT_GT(both, 1.6f * one);
     EXPECT_LT(both, 2.4f * one);
 }
@@ -283,20 +283,20 @@ TEST(DemoSounds, CommittedSoundsAreWhatTheGeneratorMakes) {
 }
 
 TEST(DemoSounds, EachOneDecodesAndIsHeard) {
-    AudioMixer mixer(Rate);
-    platform::MidiEngine midi(Rate);
+    AudioMixer mixer(kRate);
+    platform::MidiEngine midi(kRate);
     for (const soundgen::DemoSound& s : soundgen::DemoSounds()) {
         SCOPED_TRACE(s.fileName.toStdString());
         const QString path = QStringLiteral(DEMO_SOUNDS_DIR "/") + s.fileName;
         const bool isMidi = s.fileName.endsWith(QLatin1String(".mid"));
         if (isMidi && platform::MidiEngine::defaultSoundFont().isEmpty())
             continue;
-        auto source = isMidi ? midi.load(path) : platform::LoadWave(path, Rate);
+        auto source = isMidi ? midi.load(path) : platform::LoadWave(path, kRate);
         ASSERT_TRUE(source);
         const std::vector<float> out = renderAll(*source);
         EXPECT_GT(peak(out), 0.1f);
         EXPECT_LT(peak(out), 0.99f) << "no clipping of its own";
-        EXPECT_LT(out.size() / 2, 15u * Rate) << "short, as a bus sound is";
+        EXPECT_LT(out.size() / 2, 15u * kRate) << "short, as a bus sound is";
     }
 }
 
