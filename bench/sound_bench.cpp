@@ -122,7 +122,8 @@ void TwoSlotsPlaying(benchmark::State& state, const char* first, const char* sec
 BENCHMARK_CAPTURE(TwoSlotsPlaying, wav_and_midi, "pinpon.wav", "tune.mid");
 BENCHMARK_CAPTURE(TwoSlotsPlaying, midi_and_midi, "tune.mid", "tune.mid");
 BENCHMARK_CAPTURE(TwoSlotsPlaying, wav_and_wav, "pinpon.wav", "lead-in-2.wav");
-BENCHMARK_CAPTURE(TwoSlotsPlaying, midi_and_silence, "tune.mid", "none.wav");
+// One slot only, for comparison: the second name is no file, so nothing plays there.
+BENCHMARK_CAPTURE(TwoSlotsPlaying, midi_alone, "tune.mid", "none.wav");
 
 } // namespace
 
