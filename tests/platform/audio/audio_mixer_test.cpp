@@ -160,6 +160,20 @@ TEST_F(Mixer, ASecondPlayOnASlotCutsTheFirstWhileOtherSlotsSoundTogether) {
     EXPECT_NEAR(pull(mixer, 1024)[1000], 0.5f, 3e-3);
 }
 
+TEST_F(Mixer, StopSilencesAndPlayFromZeroStartsOver) {
+    std::vector<float> steps = constant({0.25f}, 0.5, 22050);
+    const std::vector<float> second = constant({0.5f}, 0.5, 22050);
+    steps.insert(steps.end(), second.begin(), second.end());
+    const QString path = put(QStringLiteral("steps.wav"), soundgen::WaveFile(steps, 1, 22050));
+    playOn(QStringLiteral("604S1"), path);
+    pull(mixer, kRate * 6 / 10);
+    EXPECT_NEAR(pull(mixer, 512)[500], 0.5f, 3e-3) << "in the second half";
+    send(MciCommand::stop(QStringLiteral("604S1")));
+    EXPECT_EQ(peak(pull(mixer, 512)), 0.0f);
+    send(MciCommand::play(QStringLiteral("604S1"), false));
+    EXPECT_NEAR(pull(mixer, 512)[500], 0.25f, 3e-3) << "from the start again";
+}
+
 TEST_F(Mixer, TheSpeechVoiceSoundsWithTheSlots) {
     platform::SpeechVoice& speech = mixer.speech();
     EXPECT_FALSE(speech.busy());
