@@ -79,7 +79,8 @@ QString ResolveUserFile(const QString& path) {
         return path;
     const QDir dir(info.path());
     QString found;
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    for (const QString& entry :
+         dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (entry.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (!found.isNull())
@@ -107,6 +108,18 @@ bool FileExists(const QString& pattern) {
     const QStringList entries = dir.entryList(QDir::Files | QDir::NoDotAndDotDot);
     return std::any_of(entries.begin(), entries.end(),
                        [&](const QString& entry) { return matchesWildcards(name, entry); });
+}
+
+namespace {
+bool isRegularFile(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+} // namespace
+
+QString ResolveRegularFile(const QString& path) {
+    const QString found = ResolveUserFile(path);
+    return isRegularFile(found) ? found : QString();
 }
 
 void CheckOpenForInput(const QString& path) {

@@ -17,6 +17,10 @@ QString ResolveUserFile(const QString& path);
 // nothing.
 bool FileExists(const QString& pattern);
 
+// The regular file a user's name stands for, found as ResolveUserFile finds it; empty when there is
+// none, or the name stands for no regular file (a folder, a FIFO, a device).
+QString ResolveRegularFile(const QString& path);
+
 // Opens the path for reading and closes it at once; raises 53 (missing file), 76 (missing folder),
 // 75 (no access, a folder) and the other file errors as the open fails. Every open of this file
 // resolves the name with ResolveUserFile first.

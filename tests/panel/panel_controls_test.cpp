@@ -251,7 +251,8 @@ TEST_F(PanelControls, DoubleClickSwapsTheRouteEntryPanels) {
 // A digit list shows one digit whole, the one chosen; its arrows, the wheel and the keys step
 // through the digits, and every change the user makes plays the key sound as a click does.
 TEST_F(PanelControls, DigitListsShowTheChosenDigitAndEveryWayOfChoosingIsAClick) {
-    options().txtSelectSound[1]->setText(QStringLiteral("/key.wav"));
+    const QString keySound = putSound(QStringLiteral("key.wav"));
+    options().txtSelectSound[1]->setText(keySound);
     panel().Frame1_DblClick(1); // the lists in front
     DigitList* list = panel().List2[2];
     QScrollBar* arrows = list->verticalScrollBar();
@@ -274,7 +275,7 @@ TEST_F(PanelControls, DigitListsShowTheChosenDigitAndEveryWayOfChoosingIsAClick)
         list->setListIndex(c.from);
         if (c.from < 0)
             arrows->setValue(0);
-        player.played.clear();
+        mci.clear();
         const auto wheel = [&](int dy) {
             const QPointF at(list->viewport()->rect().center());
             QWheelEvent e(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton,
@@ -309,15 +310,16 @@ TEST_F(PanelControls, DigitListsShowTheChosenDigitAndEveryWayOfChoosingIsAClick)
         }
         EXPECT_EQ(list->ListIndex(), c.to);
         EXPECT_EQ(list->visualItemRect(list->item(c.to)), list->viewport()->rect()) << "shown whole";
-        ASSERT_EQ(player.played.size(), c.sound ? 1u : 0u);
+        const auto plays = mci.plays();
+        ASSERT_EQ(plays.size(), c.sound ? 1u : 0u);
         if (c.sound) {
-            EXPECT_EQ(player.played[0].file, QStringLiteral("/key.wav"));
-            EXPECT_EQ(player.played[0].slot, QStringLiteral("S1"));
+            EXPECT_EQ(plays[0].file, keySound);
+            EXPECT_EQ(plays[0].alias, QStringLiteral("604S1"));
         }
     }
-    player.played.clear();
+    mci.clear();
     list->setListIndex(3);
-    EXPECT_TRUE(player.played.empty()) << "a choice made by the program is no click";
+    EXPECT_TRUE(mci.plays().empty()) << "a choice made by the program is no click";
     // The driver's keys still reach the panel from a list.
     QTest::keyClick(list, Qt::Key_Right);
     EXPECT_EQ(app::routeState().CurrentStopIndex, 2);

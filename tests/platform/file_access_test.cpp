@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +80,26 @@ TEST_F(FileAccess, TestAndOpenAgreeOnWhichFileANameStandsFor) {
         EXPECT_EQ(platform::ReadWholeFile(asked), exact.readAll());
     }
     EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("TWIN.wav")); }), vb::FileNotFound);
+}
+
+TEST_F(FileAccess, AUserFileResolvesIgnoringLetterCaseToOneRegularFileOnly) {
+    put("Chime.WAV", "x");
+    put("twin.wav", "x");
+    put("TWIN.wav", "x");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("pipe.wav")).constData(), 0600), 0);
+    struct Case {
+        const char* asked;
+        const char* found; // nullptr: none
+    };
+    const Case cases[] = {
+        {"Chime.WAV", "Chime.WAV"}, {"chime.wav", "Chime.WAV"}, {"twin.wav", "twin.wav"},
+        {"Twin.wav", nullptr}, // two candidates: neither is guessed
+        {"pipe.wav", nullptr}, // a FIFO would block the reader
+        {"folder.bmp", nullptr},    {"missing.wav", nullptr},   {"nowhere/chime.wav", nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::ResolveRegularFile(at(c.asked)), c.found ? at(c.found) : QString()) << c.asked;
+    EXPECT_EQ(platform::ResolveRegularFile(QString()), QString());
 }
 
 TEST_F(FileAccess, OpeningForInputReportsFileErrorNumbers) {
