@@ -1,6 +1,7 @@
 #pragma once
 // The fare board as passengers see it: a borderless window with the panel picture, forty fare
 // cells, twenty number lamps, the stop-name strip and the (hidden) clock.
+#include "board/fare_page.h"
 #include "platform/board_timer.h"
 
 #include <QImage>
@@ -33,6 +34,9 @@ public:
 
     // Does row n have fares for ticket numbers 41..60?
     bool Is41To60Data(int n) const;
+    // Puts one page of row n into the cells and lamps from startSection on, and the information
+    // digits over it, with the late-night switch and the options as they are now.
+    void ShowStopPage(int n, board::Page page, int startSection);
     void Timer2_Timer();
     void Timer1_Timer();
     void DeleteRgn();

@@ -9,6 +9,7 @@
 #include "controls/digit/k_degit.h"
 #include "options/frm_option.h"
 #include "options/option_flags.h"
+#include "panel/driving_rules.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/fonts.h"
@@ -359,12 +360,7 @@ void frmCtl::Command1_Click(int k) {
         st.RouteNumberText = joined(List2);
         section = joined(List3);
     }
-    qint64 start = route::LeadingNumber(section);
-    if (start == 0)
-        start = 1;
-    if (start >= 301)
-        start = 300;
-    st.StartSection = static_cast<int16_t>(start);
+    st.StartSection = panel::StartSection(section);
 
     // From here on every error ends route setting with one message.
     try {
@@ -383,10 +379,8 @@ void frmCtl::Command1_Click(int k) {
         Command2[0]->setEnabled(true);
         Command2[1]->setEnabled(true);
         Check1->setEnabled(true);
-        if (opt::IsSelected(o.Option4[0]) || opt::IsSelected(o.Option4[1]))
-            TicketDateText = platform::clock().now().date().toString(QStringLiteral("MM-dd-yyyy"));
-        else
-            TicketDateText = o.Label10->text();
+        TicketDateText = panel::TicketDate(opt::IsSelected(o.Option4[0]) || opt::IsSelected(o.Option4[1]),
+                                           platform::clock().now().date(), o.Label10->text());
         DispData(st.CurrentStopIndex + 1);
     } catch (const vb::Error& e) {
         MsgBox(RouteSettingErrorMessage(e.number(), e.description()), vb::vbOKOnly, QString(), this);
@@ -406,19 +400,32 @@ void frmCtl::Command2_Click(int k) {
     }
     const int r = st.CurrentStopIndex + 1;
     ::frmOption& o = forms::frmOption();
-    QString file;
-    if (opt::IsSelected(o.Option2[0])) {
-        file = o.txtSelectSound[7]->text();
-    } else {
-        // The sound chosen by a column of the fare data; no column chosen, no sound.
-        const int column = opt::ListIndex(o.Combo1) + 1;
-        const int v = column >= 1 ? app::RouteTable()(r).Fares(column) : 0;
-        if (v >= 1 && v <= 3)
-            file = o.txtSelectSound[7 + v]->text();
+    if (const std::optional<int> sound = panel::SteppingSound(
+            opt::IsSelected(o.Option2[0]), opt::ListIndex(o.Combo1), app::RouteTable()(r))) {
+        const QString file = o.txtSelectSound[static_cast<size_t>(*sound)]->text();
+        if (!file.isEmpty())
+            mdlSndAPI::PlaySoundFile(file, QStringLiteral("S2"), opt::IsSelected(o.Option6[0]), 0);
     }
-    if (!file.isEmpty())
-        mdlSndAPI::PlaySoundFile(file, QStringLiteral("S2"), opt::IsSelected(o.Option6[0]), 0);
     DispData(r);
+}
+
+void frmCtl::DispData(int n) {
+    app::RouteState& st = app::routeState();
+    ::Form1& board = forms::Form1();
+    st.Show41To60Next = false;
+    st.PagedStopRow = static_cast<int16_t>(n);
+    // Cells below the start section are left as they are.
+    board.ShowStopPage(n, board::Page::Tickets1To40, st.StartSection);
+    RefreshTicketPreview(n);
+    DoEvents();
+    // A tick run by DoEvents can only have shown row n, and the name is taken fresh here.
+    board.ChimeiCtl->SetChimei(app::RouteTable()(n).Name);
+    board.Timer2.setEnabled(board.Is41To60Data(n));
+    DoEvents();
+}
+
+void frmCtl::RefreshTicketPreview(int) {
+    // The ticket preview draws here once a ticket plug-in can be chosen.
 }
 
 void frmCtl::Check1_Click() {

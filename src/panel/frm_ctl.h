@@ -95,9 +95,6 @@ public:
 
     // Puts row n of the route table on the board.
     void DispData(int n);
-    // The information digits of row n, written over the fares.
-    void ShowInformationDigits(int n);
-    bool lateNight() const;
 
     // Reads the route's fare file; shows the refusal messages and returns false on a refusal.
     // Errors are raised to the caller, which traps them for the whole route setting.

@@ -40,23 +40,20 @@ QByteArray readWholeFile(const QString& path) {
 
 void restoreCells(const settings::SettingsRecord& r) {
     ::Form1& board = forms::Form1();
+    const auto back = static_cast<quint32>(r.DegitBackColor), unlit = static_cast<quint32>(r.DegitBaseColor),
+               lit = static_cast<quint32>(r.DegitLitColor);
     for (int i = 1; i <= 40; ++i) {
         K_Degit* cell = board.Degit[i];
         const settings::CellInfo& c = r.Cells[static_cast<size_t>(i - 1)];
         cell->setZeroMode(c.ZeroMode);
         cell->setShift(c.Shift);
         cell->setFillZero(c.FillZero);
-        cell->setBackColor(static_cast<quint32>(r.DegitBackColor));
-        cell->setBaseForeColor(static_cast<quint32>(r.DegitBaseColor));
-        cell->setDegitForeColor(static_cast<quint32>(r.DegitLitColor));
+        cell->setColors(back, unlit, lit);
         // One space lights no segment.
         cell->setValue(QStringLiteral(" "));
     }
-    for (K_Degit* cell : board.TimeDegit) {
-        cell->setBackColor(static_cast<quint32>(r.DegitBackColor));
-        cell->setBaseForeColor(static_cast<quint32>(r.DegitBaseColor));
-        cell->setDegitForeColor(static_cast<quint32>(r.DegitLitColor));
-    }
+    for (K_Degit* cell : board.TimeDegit)
+        cell->setColors(back, unlit, lit);
     board.ChimeiCtl->setBackColor(static_cast<quint32>(r.ChimeiBackColor));
     board.ChimeiCtl->setForeColor(static_cast<quint32>(r.ChimeiForeColor));
 }
