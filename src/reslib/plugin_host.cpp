@@ -18,6 +18,18 @@ QString throughCodePage(const QString& text) {
 
 namespace {
 
+class HostDrawer final : public SeirikenDrawer {
+public:
+    void DrawSeiriken(const QString& path, QImage* dc, const QString& stopName, const QString& dateText,
+                      const QString& timeText, int32_t route, int16_t ticketNumber, int16_t row,
+                      int16_t companyIndex) override {
+        ZX4_DrawSeiriken(path, dc, stopName, dateText, timeText, route, ticketNumber, row, companyIndex);
+    }
+};
+
+HostDrawer hostDrawer;
+SeirikenDrawer* installed = nullptr;
+
 bool usable(const QString& path, ticket::Plugin& plugin) {
     ticket::PluginError error;
     return ticket::LoadPlugin(detail::throughCodePage(path), plugin, error) &&
@@ -25,6 +37,14 @@ bool usable(const QString& path, ticket::Plugin& plugin) {
 }
 
 } // namespace
+
+SeirikenDrawer& seirikenDrawer() {
+    return installed ? *installed : hostDrawer;
+}
+
+void setSeirikenDrawer(SeirikenDrawer* drawer) {
+    installed = drawer;
+}
 
 int32_t ZX4_GetPlgInfo(const QString& path, ticket::PluginRecord& info) {
     ticket::Plugin plugin;

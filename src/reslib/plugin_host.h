@@ -33,6 +33,19 @@ int32_t ZX4_DrawSeiriken(const QString& path, QImage* dc, const QString& stopNam
                          const QString& timeText, int32_t route, int16_t ticketNumber, int16_t row,
                          int16_t companyIndex);
 
+// The drawing call as the ticket preview makes it, replaceable so that tests can record what the
+// board hands over. The real one is ZX4_DrawSeiriken.
+class SeirikenDrawer {
+public:
+    virtual ~SeirikenDrawer() = default;
+    virtual void DrawSeiriken(const QString& path, QImage* dc, const QString& stopName, const QString& dateText,
+                              const QString& timeText, int32_t route, int16_t ticketNumber, int16_t row,
+                              int16_t companyIndex) = 0;
+};
+SeirikenDrawer& seirikenDrawer();
+// Installs another drawer (tests); nullptr puts the real one back. The caller keeps ownership.
+void setSeirikenDrawer(SeirikenDrawer* drawer);
+
 namespace detail {
 // Text as it comes back from a round trip through code page 932.
 QString throughCodePage(const QString& text);

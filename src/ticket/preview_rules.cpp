@@ -13,7 +13,7 @@ QString CurrentTimeText(const QDateTime& now) {
     return now.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
-QString TicketDate(DateOption option, const QString& routeSetDate, const QString& fixedDate,
+QString PreviewDate(DateOption option, const QString& routeSetDate, const QString& fixedDate,
                    const QDateTime& now) {
     switch (option) {
     case DateOption::EachPrint:
@@ -24,10 +24,6 @@ QString TicketDate(DateOption option, const QString& routeSetDate, const QString
         return fixedDate;
     }
     return CurrentDateText(now);
-}
-
-QString RouteSetDate(DateOption option, const QString& fixedDate, const QDateTime& now) {
-    return option == DateOption::Fixed ? fixedDate : CurrentDateText(now);
 }
 
 int32_t RouteNumberValue(const QString& routeText) {
@@ -62,7 +58,7 @@ int32_t RouteNumberValue(const QString& routeText) {
 TicketArguments PreviewArguments(const PreviewInputs& in) {
     TicketArguments a;
     a.stopName = in.stopName;
-    a.dateText = TicketDate(in.dateOption, in.routeSetDate, in.fixedDate, in.now);
+    a.dateText = PreviewDate(in.dateOption, in.routeSetDate, in.fixedDate, in.now);
     a.timeText = CurrentTimeText(in.now);
     a.route = RouteNumberValue(in.routeNumberText);
     a.ticketNumber = in.ticketNumber;

@@ -21,13 +21,9 @@ QString CurrentDateText(const QDateTime& now);
 // The time of day as a ticket's time: hh:mm:ss, 24-hour clock.
 QString CurrentTimeText(const QDateTime& now);
 
-// The date a ticket carries under the chosen option.
-QString TicketDate(DateOption option, const QString& routeSetDate, const QString& fixedDate,
+// The date a ticket carries under the chosen option; routeSetDate is the one route setting kept.
+QString PreviewDate(DateOption option, const QString& routeSetDate, const QString& fixedDate,
                    const QDateTime& now);
-
-// The date the route setting keeps for option AtRouteSet: the fixed date when that option is chosen,
-// otherwise today.
-QString RouteSetDate(DateOption option, const QString& fixedDate, const QDateTime& now);
 
 // The route text read as a number: leading blanks skipped, digits (with an optional sign and decimal
 // part) up to the first other character, rounded half to even and held within 32 bits; 0 when there

@@ -67,11 +67,8 @@ TEST(Template, RefusesWhatItCannotRead) {
 TEST(DateRule, EachOptionAcrossMidnight) {
     const QDateTime before(QDate(2008, 1, 14), QTime(23, 59, 59));
     const QDateTime after(QDate(2008, 1, 15), QTime(0, 0, 1));
-    const QString setAt =
-        ticket::RouteSetDate(ticket::DateOption::AtRouteSet, QStringLiteral("2007/12/31"), before);
+    const QString setAt = ticket::CurrentDateText(before);
     EXPECT_EQ(setAt, QStringLiteral("01-14-2008"));
-    EXPECT_EQ(ticket::RouteSetDate(ticket::DateOption::Fixed, QStringLiteral("2007/12/31"), before),
-              QStringLiteral("2007/12/31"));
     struct Case {
         ticket::DateOption option;
         QDateTime now;
@@ -81,7 +78,7 @@ TEST(DateRule, EachOptionAcrossMidnight) {
                           Case{ticket::DateOption::EachPrint, after, "01-15-2008"},
                           Case{ticket::DateOption::AtRouteSet, after, "01-14-2008"},
                           Case{ticket::DateOption::Fixed, after, "2008/02/29"}}) {
-        EXPECT_EQ(ticket::TicketDate(c.option, setAt, QStringLiteral("2008/02/29"), c.now),
+        EXPECT_EQ(ticket::PreviewDate(c.option, setAt, QStringLiteral("2008/02/29"), c.now),
                   QString::fromUtf8(c.date));
     }
     EXPECT_EQ(ticket::CurrentTimeText(after), QStringLiteral("00:00:01"));
