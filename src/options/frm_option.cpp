@@ -741,6 +741,8 @@ QWidget* frmOption::buildTicketPage() {
     // The cross that clears the choice.
     Command11 = named(new QPushButton(QStringLiteral("×"), Frame10), QStringLiteral("Command11"));
     Command11->setFixedWidth(28);
+    connect(Command1, &QPushButton::clicked, this, &frmOption::Command1_Click);
+    connect(Command11, &QPushButton::clicked, this, &frmOption::Command11_Click);
     auto* path = tight(new QHBoxLayout);
     path->addWidget(txtSeiriPlgDir);
     path->addWidget(Command1);

@@ -105,7 +105,8 @@ void frmCtl::Check4_Click() {
     const int frame = frameGeometry().width() - width();
     setFixedWidth(twips::toPx(wide ? kWideOuterWidth : kNarrowOuterWidth) - frame);
     Check4->setText(wide ? QStringLiteral("<<") : QStringLiteral(">>"));
-    Check4->setToolTip(wide ? QStringLiteral("整理券プレビューを隠します") : QStringLiteral("整理券プレビューを開きます"));
+    Check4->setToolTip(wide ? QStringLiteral("整理券プレビューを隠します")
+                            : QStringLiteral("整理券プレビューを開きます"));
 }
 
 void frmCtl::picSeirikenPrev_MouseDown(int button, const QPoint& at) {

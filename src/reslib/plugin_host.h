@@ -38,9 +38,9 @@ int32_t ZX4_DrawSeiriken(const QString& path, QImage* dc, const QString& stopNam
 class SeirikenDrawer {
 public:
     virtual ~SeirikenDrawer() = default;
-    virtual void DrawSeiriken(const QString& path, QImage* dc, const QString& stopName, const QString& dateText,
-                              const QString& timeText, int32_t route, int16_t ticketNumber, int16_t row,
-                              int16_t companyIndex) = 0;
+    virtual void DrawSeiriken(const QString& path, QImage* dc, const QString& stopName,
+                              const QString& dateText, const QString& timeText, int32_t route,
+                              int16_t ticketNumber, int16_t row, int16_t companyIndex) = 0;
 };
 SeirikenDrawer& seirikenDrawer();
 // Installs another drawer (tests); nullptr puts the real one back. The caller keeps ownership.

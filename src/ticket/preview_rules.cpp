@@ -14,7 +14,7 @@ QString CurrentTimeText(const QDateTime& now) {
 }
 
 QString PreviewDate(DateOption option, const QString& routeSetDate, const QString& fixedDate,
-                   const QDateTime& now) {
+                    const QDateTime& now) {
     switch (option) {
     case DateOption::EachPrint:
         return CurrentDateText(now);

@@ -23,7 +23,7 @@ QString CurrentTimeText(const QDateTime& now);
 
 // The date a ticket carries under the chosen option; routeSetDate is the one route setting kept.
 QString PreviewDate(DateOption option, const QString& routeSetDate, const QString& fixedDate,
-                   const QDateTime& now);
+                    const QDateTime& now);
 
 // The route text read as a number: leading blanks skipped, digits (with an optional sign and decimal
 // part) up to the first other character, rounded half to even and held within 32 bits; 0 when there
