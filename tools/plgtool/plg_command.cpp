@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#include <functional>
 
 namespace plgtool {
 namespace {
@@ -51,12 +52,6 @@ int check(const QStringList& files, QIODevice& out, QIODevice& err) {
     return status;
 }
 
-bool number(const QString& text, int low, int high, int& value) {
-    bool ok = false;
-    value = text.toInt(&ok);
-    return ok && value >= low && value <= high;
-}
-
 int render(const QStringList& args, QIODevice& out, QIODevice& err) {
     const QString path = args[0];
     const QString png = args[1];
@@ -77,31 +72,45 @@ int render(const QStringList& args, QIODevice& out, QIODevice& err) {
         }
         const QString& key = args[i];
         const QString& value = args[i + 1];
-        int n = 0;
-        bool ok = true;
-        if (key == QLatin1String("--stop"))
+        // The numbers the board can pass: a 32-bit route, 16-bit ticket, row and company index.
+        struct NumberOption {
+            const char* name;
+            int low, high;
+            std::function<void(int)> set;
+        };
+        const NumberOption numbers[] = {
+            {"--route", INT32_MIN, INT32_MAX, [&](int n) { values.route = n; }},
+            {"--ticket", INT16_MIN, INT16_MAX, [&](int n) { values.ticketNumber = static_cast<int16_t>(n); }},
+            {"--row", INT16_MIN, INT16_MAX, [&](int n) { values.row = static_cast<int16_t>(n); }},
+            {"--company", -1, INT16_MAX, [&](int n) { values.companyIndex = static_cast<int16_t>(n); }},
+            {"--scale", 1, 8, [&](int n) { scale = n; }},
+        };
+        if (key == QLatin1String("--stop")) {
             values.stopName = value;
-        else if (key == QLatin1String("--date"))
+        } else if (key == QLatin1String("--date")) {
             values.dateText = value;
-        else if (key == QLatin1String("--time"))
+        } else if (key == QLatin1String("--time")) {
             values.timeText = value;
-        else if (key == QLatin1String("--route") && (ok = number(value, INT32_MIN, INT32_MAX, n)))
-            values.route = n;
-        else if (key == QLatin1String("--ticket") && (ok = number(value, INT16_MIN, INT16_MAX, n)))
-            values.ticketNumber = static_cast<int16_t>(n);
-        else if (key == QLatin1String("--row") && (ok = number(value, INT16_MIN, INT16_MAX, n)))
-            values.row = static_cast<int16_t>(n);
-        else if (key == QLatin1String("--company") && (ok = number(value, -1, INT16_MAX, n)))
-            values.companyIndex = static_cast<int16_t>(n);
-        else if (key == QLatin1String("--scale") && (ok = number(value, 1, 8, scale)))
-            ;
-        else if (ok) {
-            write(err, QStringLiteral("unknown option %1\n%2").arg(key, QString::fromUtf8(kUsage)));
-            return 2;
-        }
-        if (!ok) {
-            write(err, QStringLiteral("%1: not a number in range: %2\n").arg(key, value));
-            return 2;
+        } else {
+            const NumberOption* option = nullptr;
+            for (const NumberOption& o : numbers)
+                if (key == QLatin1String(o.name))
+                    option = &o;
+            if (!option) {
+                write(err, QStringLiteral("unknown option %1\n%2").arg(key, QString::fromUtf8(kUsage)));
+                return 2;
+            }
+            bool ok = false;
+            const qlonglong n = value.toLongLong(&ok);
+            if (!ok || n < option->low || n > option->high) {
+                write(err, QStringLiteral("%1: not a number from %2 to %3: %4\n")
+                               .arg(key)
+                               .arg(option->low)
+                               .arg(option->high)
+                               .arg(value));
+                return 2;
+            }
+            option->set(static_cast<int>(n));
         }
     }
     ticket::Plugin plugin;
