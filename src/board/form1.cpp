@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
+#include "platform/object_names.h"
 #include "platform/twips.h"
 #include "settings/mdl_ini_io.h"
 #include "settings/settings_record.h"
@@ -32,9 +33,7 @@ namespace {
 
 static_assert(board::kLampDark == colors::RGB(164, 0, 4) && board::kLampBright == colors::RGB(255, 0, 0));
 
-QString indexed(const char* family, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(family)).arg(i);
-}
+using platform::indexed;
 
 } // namespace
 
@@ -171,14 +170,12 @@ void Form1::DeleteRgn() {
     // region of its own to delete.
 }
 
-void Form1::GetFormInfo() {
-    settings::SettingsRecord& r = mdlIniIo::Record();
+void Form1::GetFormInfo(settings::SettingsRecord& r) {
     r.BoardLeft = twips::fromPx(frameGeometry().left());
     r.BoardTop = twips::fromPx(frameGeometry().top());
 }
 
-void Form1::SetFormInfo() {
-    const settings::SettingsRecord& r = mdlIniIo::Record();
+void Form1::SetFormInfo(const settings::SettingsRecord& r) {
     move(twips::toPx(r.BoardLeft), twips::toPx(r.BoardTop));
 }
 

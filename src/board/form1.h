@@ -8,6 +8,9 @@
 #include <QWidget>
 #include <array>
 
+namespace settings {
+struct SettingsRecord;
+}
 class ChimeiCtl_BT;
 class K_Degit;
 class LampShape;
@@ -41,8 +44,8 @@ public:
     void Timer1_Timer();
     void DeleteRgn();
     // The board's position to and from the settings record, in whole twips.
-    void GetFormInfo();
-    void SetFormInfo();
+    void GetFormInfo(settings::SettingsRecord& record);
+    void SetFormInfo(const settings::SettingsRecord& record);
     // A cell's settings dialog; confirmed settings go to all forty cells.
     void Degit_DblClick(int index);
 

@@ -14,6 +14,7 @@
 #include "platform/event_pump.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
+#include "platform/object_names.h"
 #include "platform/twips.h"
 #include "platform/vb_error.h"
 #include "reslib/reslib.h"
@@ -39,9 +40,7 @@
 
 namespace {
 
-QString indexed(const char* family, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(family)).arg(i);
-}
+using platform::indexed;
 
 void setColors(QWidget* w, const QColor& back, const QColor& fore) {
     QPalette p = w->palette();
@@ -523,8 +522,7 @@ int frmCtl::BacklightIndex() const {
     return opt::IsSelected(Option4[1]) ? 1 : 2;
 }
 
-void frmCtl::GetCtrlDataInfo() {
-    settings::SettingsRecord& r = mdlIniIo::Record();
+void frmCtl::GetCtrlDataInfo(settings::SettingsRecord& r) {
     r.PanelLeft = twips::fromPx(frameGeometry().left());
     r.PanelTop = twips::fromPx(frameGeometry().top());
     r.ScrollSpeed = HScroll1[0]->value();
@@ -534,8 +532,7 @@ void frmCtl::GetCtrlDataInfo() {
     r.LateNightFare = static_cast<int16_t>(opt::CheckValue(Check2));
 }
 
-void frmCtl::SetCtrlDataInfo() {
-    const settings::SettingsRecord& r = mdlIniIo::Record();
+void frmCtl::SetCtrlDataInfo(const settings::SettingsRecord& r) {
     cornerScreen_ = QRect(); // the saved place wins over the start-up corner
     move(twips::toPx(r.PanelLeft), twips::toPx(r.PanelTop));
     // A value its control cannot take ends the restore.

@@ -8,6 +8,10 @@
 #include <array>
 #include <cstdint>
 
+namespace settings {
+struct SettingsRecord;
+}
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -115,8 +119,8 @@ public:
     // Copies the ticket as last drawn to the clipboard.
     void MnuHideCopy_Click();
     // Panel state to and from the settings record.
-    void GetCtrlDataInfo();
-    void SetCtrlDataInfo();
+    void GetCtrlDataInfo(settings::SettingsRecord& record);
+    void SetCtrlDataInfo(const settings::SettingsRecord& record);
 
     // Applies backlight state s: panel picture and label colour.
     void Option4_Click(int s);

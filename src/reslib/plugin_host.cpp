@@ -2,6 +2,7 @@
 #include "reslib/plugin_host.h"
 
 #include "platform/cp932.h"
+#include "platform/replaceable.h"
 #include "ticket/plugin_file.h"
 #include "ticket/ticket_drawing.h"
 
@@ -27,8 +28,7 @@ public:
     }
 };
 
-HostDrawer hostDrawer;
-SeirikenDrawer* installed = nullptr;
+platform::Replaceable<SeirikenDrawer, HostDrawer> currentDrawer;
 
 bool usable(const QString& path, ticket::Plugin& plugin) {
     ticket::PluginError error;
@@ -39,11 +39,11 @@ bool usable(const QString& path, ticket::Plugin& plugin) {
 } // namespace
 
 SeirikenDrawer& seirikenDrawer() {
-    return installed ? *installed : hostDrawer;
+    return currentDrawer.get();
 }
 
 void setSeirikenDrawer(SeirikenDrawer* drawer) {
-    installed = drawer;
+    currentDrawer.replace(drawer);
 }
 
 int32_t ZX4_GetPlgInfo(const QString& path, ticket::PluginRecord& info) {

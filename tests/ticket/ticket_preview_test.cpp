@@ -149,8 +149,8 @@ TEST_F(PluginPage, UntickedPreviewHidesBothFramesButKeepsAndSavesTheirValues) {
         EXPECT_TRUE(f->isHidden());
         EXPECT_FALSE(f->isEnabled());
     }
-    o.GetOptionInfo();
-    const settings::SettingsRecord& r = mdlIniIo::Record();
+    settings::SettingsRecord r;
+    o.GetOptionInfo(r);
     EXPECT_EQ(r.UseSeiriPrev, 0);
     EXPECT_EQ(r.PluginPath, kBarcode);
     EXPECT_EQ(r.DateFixed, -1);
@@ -159,14 +159,15 @@ TEST_F(PluginPage, UntickedPreviewHidesBothFramesButKeepsAndSavesTheirValues) {
 
 TEST_F(PluginPage, ASavedPathIsCheckedAgainAtRestoreAndAnUnusableOneIsSilent) {
     frmOption& o = options();
-    mdlIniIo::Record().PluginPath = kBarcode;
-    o.SetOptionInfo();
+    settings::SettingsRecord r;
+    r.PluginPath = kBarcode;
+    o.SetOptionInfo(r);
     EXPECT_EQ(o.List1->count(), 10);
     EXPECT_EQ(panel().Combo1->count(), 3);
 
     o.List1->clear();
-    mdlIniIo::Record().PluginPath = dir.filePath(QStringLiteral("gone.4SP"));
-    o.SetOptionInfo();
+    r.PluginPath = dir.filePath(QStringLiteral("gone.4SP"));
+    o.SetOptionInfo(r);
     EXPECT_EQ(o.List1->count(), 0);
     EXPECT_EQ(panel().picSeirikenPrev->size(), QSize(224, 112));
     EXPECT_TRUE(dialogs.messages.empty());
@@ -312,8 +313,9 @@ TEST_F(Preview, TheWideningButtonAndItsRestore) {
     EXPECT_EQ(p.Check4->text(), QStringLiteral(">>"));
     EXPECT_EQ(p.Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
 
-    mdlIniIo::Record().PreviewOpen = 1;
-    p.SetCtrlDataInfo();
+    settings::SettingsRecord r;
+    r.PreviewOpen = 1;
+    p.SetCtrlDataInfo(r);
     EXPECT_EQ(p.frameGeometry().width(), 600);
 }
 
