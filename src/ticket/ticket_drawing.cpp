@@ -63,10 +63,11 @@ void drawHorizontalText(QPainter& p, const Item& item, const QString& text) {
 
 void drawVerticalText(QPainter& p, const Item& item, const QString& text) {
     const QFont font = fontOf(item);
-    const QFontMetricsF m(font);
     const QRectF box(item.box);
+    // One cell per character, a character outside the basic plane included.
+    const QList<uint> characters = text.toUcs4();
     const double step = item.size;
-    const double total = step * static_cast<double>(text.size());
+    const double total = step * static_cast<double>(characters.size());
     double scale = 1.0;
     if (item.fit && total > box.height() && total > 0)
         scale = box.height() / total;
@@ -85,13 +86,14 @@ void drawVerticalText(QPainter& p, const Item& item, const QString& text) {
     p.setClipRect(box);
     p.setFont(font);
     p.setPen(colorOf(item));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QString glyph = text.mid(i, 1);
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const char32_t c = characters[i];
+        const QString glyph = QString::fromUcs4(&c, 1);
         const QRectF cell(column, top + static_cast<double>(i) * step * scale, step, step * scale);
         p.save();
         p.translate(cell.center());
         p.scale(1.0, scale);
-        if (turnsInVerticalText(text[i]))
+        if (glyph.size() == 1 && turnsInVerticalText(glyph[0]))
             p.rotate(90);
         p.drawText(QRectF(-step / 2, -step / 2, step, step), Qt::AlignCenter, glyph);
         p.restore();
