@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ticket::Expand(item.text, a, p.companies).size() >
             Limits::textChars * (ticket::kMaxFieldWidth + 64))
             std::abort();
-    (void)p.info();
+    (void)p.Info();
     return 0;
 }

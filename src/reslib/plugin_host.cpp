@@ -50,7 +50,7 @@ int32_t ZX4_GetPlgInfo(const QString& path, ticket::PluginRecord& info) {
     ticket::Plugin plugin;
     if (!usable(path, plugin))
         return 0;
-    info = ticket::ToRecord(plugin.info());
+    info = ticket::ToRecord(plugin.Info());
     return 1;
 }
 

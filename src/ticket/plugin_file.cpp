@@ -220,11 +220,11 @@ void checkBarcodeText(const Item& item, const toml::node* at) {
         if (!fixed)
             fail(at, QStringLiteral("ITF needs a fixed length: give every number a zero-padded width, as in "
                                     "{ticket:03}"));
-        if (item.text.minimumLength() % 2 != 0)
+        if (item.text.MinimumLength() % 2 != 0)
             fail(at, QStringLiteral("ITF needs an even number of digits; this text has %1")
-                         .arg(item.text.minimumLength()));
+                         .arg(item.text.MinimumLength()));
     }
-    if (item.text.minimumLength() > 80)
+    if (item.text.MinimumLength() > 80)
         fail(at, QStringLiteral("a barcode carries at most 80 characters"));
 }
 
@@ -380,14 +380,14 @@ bool usesAny(const Plugin& p, std::initializer_list<Field> fields) {
     for (const Item& item : p.items)
         if (item.kind == ItemKind::Text || item.kind == ItemKind::Barcode)
             for (Field f : fields)
-                if (item.text.uses(f))
+                if (item.text.Uses(f))
                     return true;
     return false;
 }
 
 } // namespace
 
-PluginInfo Plugin::info() const {
+PluginInfo Plugin::Info() const {
     PluginInfo i;
     i.PreviewWidth = width;
     i.PreviewHeight = height;

@@ -80,7 +80,7 @@ struct Plugin {
 
     // The record the host fills: size and ranges as written, the abilities from what the ticket
     // draws, a company choice when it names two or more.
-    PluginInfo info() const;
+    PluginInfo Info() const;
 };
 
 struct PluginError {

@@ -68,11 +68,11 @@ bool IsTextField(Field f) {
     return f == Field::Stop || f == Field::Date || f == Field::Time || f == Field::Company;
 }
 
-bool Template::uses(Field f) const {
+bool Template::Uses(Field f) const {
     return std::any_of(pieces.begin(), pieces.end(), [f](const TemplatePiece& p) { return p.field == f; });
 }
 
-int Template::minimumLength() const {
+int Template::MinimumLength() const {
     int n = 0;
     for (const TemplatePiece& p : pieces)
         n += p.field == Field::Literal ? static_cast<int>(p.literal.size()) : p.width;

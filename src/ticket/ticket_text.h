@@ -52,10 +52,10 @@ struct TemplatePiece {
 
 struct Template {
     std::vector<TemplatePiece> pieces;
-    bool uses(Field f) const;
+    bool Uses(Field f) const;
     // The least number of characters it expands to (literals plus number widths); exact when every
     // number has a width wide enough for its value.
-    int minimumLength() const;
+    int MinimumLength() const;
 };
 
 inline constexpr int kMaxFieldWidth = 32;

@@ -75,14 +75,14 @@ TEST(ParsePlugin, ReadsTheTicketAndDerivesWhatItPrints) {
     want.StopRangeFirst = 3;
     want.StopRangeLast = 40;
     want.CorpSwitch = 1;
-    EXPECT_EQ(p.info(), want);
+    EXPECT_EQ(p.Info(), want);
 }
 
 TEST(ParsePlugin, DefaultsWhenTheTicketLeavesThemOut) {
     ticket::Plugin p;
     ticket::PluginError e;
     ASSERT_TRUE(ticket::ParsePlugin(plugin(), p, e)) << e.toString().toStdString();
-    const ticket::PluginInfo i = p.info();
+    const ticket::PluginInfo i = p.Info();
     EXPECT_EQ(i.CanPrintStopName, 1);
     EXPECT_EQ(i.CanPrintDate + i.CanPrintTime + i.CanPrintRoute + i.CanPrintBarcode, 0);
     EXPECT_EQ(i.MaxRoute, 999);
@@ -91,7 +91,7 @@ TEST(ParsePlugin, DefaultsWhenTheTicketLeavesThemOut) {
     EXPECT_EQ(i.StopRangeLast, 99);
     // One company name is no choice.
     p.companies = {QStringLiteral("みなと交通")};
-    EXPECT_EQ(p.info().CorpSwitch, 0);
+    EXPECT_EQ(p.Info().CorpSwitch, 0);
     EXPECT_EQ(p.items[0].font, QStringLiteral("ＭＳ ゴシック"));
     EXPECT_EQ(p.items[0].size, 12);
     EXPECT_TRUE(p.items[0].fit);

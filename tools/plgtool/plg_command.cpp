@@ -44,7 +44,7 @@ int check(const QStringList& files, QIODevice& out, QIODevice& err) {
                        .arg(plugin.width)
                        .arg(plugin.height)
                        .arg(plugin.items.size()));
-        for (const QString& line : ticket::PropertyLines(plugin.info()))
+        for (const QString& line : ticket::PropertyLines(plugin.Info()))
             write(out, QStringLiteral("  ") + line + u'\n');
         for (const QString& name : plugin.companies)
             write(out, QStringLiteral("  社名: ") + name + u'\n');
