@@ -128,6 +128,18 @@ TEST_F(PluginPage, CancelKeepsEverythingAndABadFileKeepsAllButTheCompanies) {
     EXPECT_EQ(panel().picSeirikenPrev->size(), QSize(224, 112));
 }
 
+TEST_F(PluginPage, NotesAndCompaniesCrossTheLibraryInCodePage932) {
+    QFile file(dir.filePath(QStringLiteral("euro.4SP")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("format = 1\nnotes = \"運賃は€で\"\ncompanies = [\"€バス\", \"山の手バス\"]\n"
+               "[ticket]\nwidth = 50\nheight = 20\n[[item]]\nkind = \"rect\"\nbox = [0, 0, 5, 5]\n");
+    file.close();
+    choose(file.fileName());
+    EXPECT_EQ(options().txtPlginComment->toPlainText(), QStringLiteral("運賃は?で"));
+    EXPECT_EQ(items(panel().Combo1), QStringList({QStringLiteral("?バス"), QStringLiteral("山の手バス")}));
+    EXPECT_EQ(panel().Combo1->currentIndex(), 0);
+}
+
 TEST_F(PluginPage, TheCrossClearsThePageButNotThePanel) {
     choose(kBarcode);
     options().Command11->click();
