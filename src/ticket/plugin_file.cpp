@@ -1,8 +1,11 @@
 #include "ticket/plugin_file.h"
 
+#include "platform/cp932.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <string_view>
 
 #include <toml++/toml.h>
@@ -376,6 +379,20 @@ void readPlugin(const toml::table& root, Plugin& p) {
     }
 }
 
+// TOML is UTF-8, but plug-ins written on the systems the board comes from are often saved in code
+// page 932: a text that is not UTF-8 and reads whole as code page 932 is taken in that code page.
+QByteArray asUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(bytes); // the decoding runs when it becomes a text
+    if (!utf8.hasError())
+        return bytes;
+    const QString text = cp932::toUnicode(bytes);
+    // No code page 932 character maps to U+FFFD: one in the result is a byte that did not decode.
+    if (text.contains(QChar(0xFFFD)) || text.contains(QChar(u'\0')))
+        return bytes;
+    return text.toUtf8();
+}
+
 bool usesAny(const Plugin& p, std::initializer_list<Field> fields) {
     for (const Item& item : p.items)
         if (item.kind == ItemKind::Text || item.kind == ItemKind::Barcode)
@@ -420,8 +437,9 @@ bool ParsePlugin(const QByteArray& bytes, Plugin& out, PluginError& error) {
         return false;
     }
     try {
+        const QByteArray text = asUtf8(bytes);
         const toml::table root =
-            toml::parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+            toml::parse(std::string_view(text.constData(), static_cast<size_t>(text.size())));
         readPlugin(root, out);
         return true;
     } catch (const toml::parse_error& e) {

@@ -1,5 +1,7 @@
 #include "ticket/plugin_file.h"
 
+#include "platform/cp932.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -95,6 +97,19 @@ TEST(ParsePlugin, DefaultsWhenTheTicketLeavesThemOut) {
     EXPECT_EQ(p.items[0].font, QStringLiteral("ＭＳ ゴシック"));
     EXPECT_EQ(p.items[0].size, 12);
     EXPECT_TRUE(p.items[0].fit);
+}
+
+TEST(ParsePlugin, ReadsAFileSavedInCodePage932OrWithAByteOrderMark) {
+    const QByteArray utf8 =
+        "format = 1\nnotes = \"～市民病院前①\"\ncompanies = [\"みなと交通\"]\n" + plugin().mid(11);
+    ticket::Plugin want, p;
+    ticket::PluginError e;
+    ASSERT_TRUE(ticket::ParsePlugin(utf8, want, e)) << e.toString().toStdString();
+    for (const QByteArray& text : {cp932::fromUnicode(QString::fromUtf8(utf8)), "\xEF\xBB\xBF" + utf8}) {
+        ASSERT_TRUE(ticket::ParsePlugin(text, p, e)) << e.toString().toStdString();
+        EXPECT_EQ(p.notes, QStringLiteral("～市民病院前①"));
+        EXPECT_EQ(p.companies, want.companies);
+    }
 }
 
 TEST(ParsePlugin, RefusesMalformedFilesWithTheirPlace) {
