@@ -1,29 +1,39 @@
 #pragma once
 // File tests and reads, failing with the program's file error numbers.
 #include <QByteArray>
-#include <QFile>
 #include <QString>
-#include <memory>
 
 namespace platform {
 
-// True when the pattern (wildcards * and ? allowed in the file name part) matches at least one
-// ordinary, non-hidden file. A folder, a hidden file or an empty text matches nothing.
+// The file a user's name stands for. Users bring files made where letter case does not matter, so
+// a name that does not exist as written stands for the one file of its folder whose name matches it
+// ignoring case; with no such file, or with two, the name stays as written (and its open fails).
+// Only the file name is looked up this way, never the folders on the path.
+QString ResolveUserFile(const QString& path);
+
+// True when the pattern matches at least one ordinary, non-hidden file. Only * and ? in the file
+// name part are wildcards (a name such as panel[1].bmp is taken as written), and letters match
+// ignoring case, as ResolveUserFile finds them. A folder, a hidden file or an empty text matches
+// nothing.
 bool FileExists(const QString& pattern);
+
+// The regular file a user's name stands for, found as ResolveUserFile finds it; empty when there is
+// none, or the name stands for no regular file (a folder, a FIFO, a device).
+QString ResolveRegularFile(const QString& path);
 
 // Opens the path for reading and closes it at once; raises 53 (missing file), 76 (missing folder),
 // 75 (no access, a folder, or anything else that is not a regular file: a FIFO or a device is
-// refused at once, never waited on) and the other file errors as the open fails.
+// refused at once, never waited on) and the other file errors as the open fails. Every open of
+// this file resolves the name with ResolveUserFile first.
 void CheckOpenForInput(const QString& path);
-
-// The regular file opened for reading as CheckOpenForInput opens it (same errors), as a device for
-// readers that take one, such as QImageReader: the file is opened once, so what is read is what
-// was checked.
-std::unique_ptr<QFile> OpenForReading(const QString& path);
 
 // The first maxBytes of a regular file (all of a shorter one), opened as CheckOpenForInput opens it;
 // what lies beyond is never read, however large the file.
 QByteArray ReadFileStart(const QString& path, qsizetype maxBytes);
+
+// The whole content of a file, read in one pass; the same errors as CheckOpenForInput, and 57 for
+// a failed read.
+QByteArray ReadWholeFile(const QString& path);
 
 // Replaces the file with the bytes: they go to a new file in the same folder, which is flushed to
 // disk and then renamed over the old one, so a failure at any point leaves the old file whole.
@@ -40,6 +50,8 @@ public:
     BinaryReader& operator=(const BinaryReader&) = delete;
 
     void read(char* into, qsizetype size);
+    // Up to size bytes; 0 only at the end of the file.
+    qsizetype readSome(char* into, qsizetype size);
     qint16 readInt16();
     quint16 readUInt16();
     QByteArray readBytes(qsizetype size);

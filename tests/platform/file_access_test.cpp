@@ -4,6 +4,7 @@
 #include "support/file_size_limit.h"
 #include <QDir>
 #include <QFile>
+#include <string>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -49,6 +50,59 @@ TEST_F(FileAccess, FileExistsMatchesOrdinaryVisibleFilesOnly) {
     EXPECT_FALSE(platform::FileExists(QString()));
 }
 
+// The existence test and the open find the same file: names as written, or the one file of the
+// folder whose name differs only in letter case.
+TEST_F(FileAccess, TestAndOpenAgreeOnWhichFileANameStandsFor) {
+    put("panel[1].bmp", "p");
+    put("pic.jpg", "j");
+    put("12Tp.csv", "t");
+    put("Twin.wav", "1");
+    put("twin.WAV", "2");
+    put("same.mid", "exact");
+    put("SAME.mid", "other");
+    struct Case {
+        const char* asked;
+        const char* opens; // nullptr: missing
+    };
+    for (const Case& c :
+         {Case{"panel[1].bmp", "panel[1].bmp"}, Case{"panel[2].bmp", nullptr}, Case{"PIC.JPG", "pic.jpg"},
+          Case{"12tp.csv", "12Tp.csv"}, Case{"TWIN.wav", nullptr}, Case{"same.mid", "same.mid"},
+          Case{"Same.mid", nullptr}, Case{"p?c.JPG", "*"}, Case{"panel[*", "*"}, Case{"pa*1].bmp", "*"},
+          Case{"*.png", nullptr}, Case{"PIC.JPG/x", nullptr}}) {
+        SCOPED_TRACE(c.asked);
+        const QString asked = at(c.asked);
+        EXPECT_EQ(platform::FileExists(asked), c.opens != nullptr);
+        if (!c.opens || std::string(c.opens) == "*")
+            continue; // a pattern is a test only
+        EXPECT_EQ(platform::ResolveUserFile(asked), at(c.opens));
+        EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(asked); }), 0);
+        QFile exact(at(c.opens));
+        ASSERT_TRUE(exact.open(QIODevice::ReadOnly));
+        EXPECT_EQ(platform::ReadWholeFile(asked), exact.readAll());
+    }
+    EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("TWIN.wav")); }), vb::FileNotFound);
+}
+
+TEST_F(FileAccess, AUserFileResolvesIgnoringLetterCaseToOneRegularFileOnly) {
+    put("Chime.WAV", "x");
+    put("twin.wav", "x");
+    put("TWIN.wav", "x");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("pipe.wav")).constData(), 0600), 0);
+    struct Case {
+        const char* asked;
+        const char* found; // nullptr: none
+    };
+    const Case cases[] = {
+        {"Chime.WAV", "Chime.WAV"}, {"chime.wav", "Chime.WAV"}, {"twin.wav", "twin.wav"},
+        {"Twin.wav", nullptr}, // two candidates: neither is guessed
+        {"pipe.wav", nullptr}, // a FIFO would block the reader
+        {"folder.bmp", nullptr},    {"missing.wav", nullptr},   {"nowhere/chime.wav", nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::ResolveRegularFile(at(c.asked)), c.found ? at(c.found) : QString()) << c.asked;
+    EXPECT_EQ(platform::ResolveRegularFile(QString()), QString());
+}
+
 TEST_F(FileAccess, OpeningForInputReportsFileErrorNumbers) {
     EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("12.hy3")); }), 0);
     EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("13.hy3")); }), vb::FileNotFound);
@@ -67,18 +121,17 @@ TEST_F(FileAccess, WhatIsNoRegularFileIsRefusedAtOnce) {
         SCOPED_TRACE(name);
         EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at(name)); }), vb::PathFileAccessError);
         EXPECT_EQ(errorOf([&] { platform::BinaryReader in(at(name)); }), vb::PathFileAccessError);
-        EXPECT_EQ(errorOf([&] { platform::OpenForReading(at(name)); }), vb::PathFileAccessError);
+        EXPECT_EQ(errorOf([&] { platform::ReadWholeFile(at(name)); }), vb::PathFileAccessError);
         EXPECT_EQ(errorOf([&] { platform::ReadFileStart(at(name), 10); }), vb::PathFileAccessError);
     }
     ::alarm(0);
     EXPECT_FALSE(platform::FileExists(at("fifo.hy3")));
 }
 
-TEST_F(FileAccess, ARegularFileOpensAsADeviceAndReadsFromItsStart) {
-    EXPECT_EQ(platform::OpenForReading(at("12.hy3"))->readAll(), QByteArray("abc"));
+TEST_F(FileAccess, AFileIsReadFromItsStartUpToTheLimit) {
     EXPECT_EQ(platform::ReadFileStart(at("12.hy3"), 2), QByteArray("ab"));
     EXPECT_EQ(platform::ReadFileStart(at("12.hy3"), 100), QByteArray("abc"));
-    EXPECT_EQ(errorOf([&] { platform::OpenForReading(at("13.hy3")); }), vb::FileNotFound);
+    EXPECT_EQ(errorOf([&] { platform::ReadFileStart(at("13.hy3"), 2); }), vb::FileNotFound);
 }
 
 TEST_F(FileAccess, ReadingPastTheEndRaises62) {

@@ -5,6 +5,7 @@
 #include "platform/cp932.h"
 #include "reslib/text_bytes.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -272,6 +273,10 @@ void ChimeiCtl_BT::Timer1_Timer() {
         Picture1->move(Picture1->x(), h);
         scrollTop_ = h;
     }
+}
+
+void ChimeiCtl_BT::mousePressEvent(QMouseEvent* e) {
+    e->accept();
 }
 
 void ChimeiCtl_BT::Refresh() {
