@@ -2,6 +2,7 @@
 #include "app/forms.h"
 #include "app/route_state.h"
 #include "app/session.h"
+#include "bench/paired.h"
 #include "board/form1.h"
 #include "controls/digit/k_degit.h"
 #include "panel/frm_ctl.h"
@@ -28,47 +29,76 @@ QString fullRouteFile(QTemporaryDir& dir) {
     return path;
 }
 
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+// The floor: open, read every byte sequentially, close.
+long rawRead(const QByteArray& path, std::vector<char>& buf) {
+    const int fd = ::open(path.constData(), O_RDONLY);
+    ssize_t n;
+    long sum = 0;
+    while ((n = ::read(fd, buf.data(), buf.size())) > 0)
+        sum += n;
+    ::close(fd);
+    return sum;
+}
+
+// The load of a full route and the raw read of the same file, alternately in one run. The table
+// is checked once afterwards against the file's records, so that a load that skips work fails.
 void BM_LoadRouteFile301(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = fullRouteFile(dir);
+    const QByteArray nativePath = QFile::encodeName(path);
+    std::vector<char> buf(16384);
     auto table = std::make_unique<route::RouteTable>();
     int16_t count = 0, index = 0;
-    for (auto _ : state) {
-        auto outcome = route::LoadRouteFile(dir.path(), QStringLiteral("12"), 1, *table, count, index);
-        benchmark::DoNotOptimize(outcome);
-    }
+    long rawBytes = 0;
+    paired::run(
+        state, "load",
+        [&] {
+            auto outcome = route::LoadRouteFile(dir.path(), QStringLiteral("12"), 1, *table, count, index);
+            benchmark::DoNotOptimize(outcome);
+        },
+        "raw_read", [&] { benchmark::DoNotOptimize(rawBytes = rawRead(nativePath, buf)); });
+    const std::vector<route::StopRecord> expected = route::ParseFareFile(readAll(path));
+    bool same = count == 301 && index == 0 && rawBytes == QFileInfo(path).size();
+    for (int r = 1; same && r <= route::kRouteRows; ++r)
+        same = (*table)(r) == expected[static_cast<size_t>(r - 1)];
+    if (!same)
+        state.SkipWithError("the loaded table differs from the file");
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
 BENCHMARK(BM_LoadRouteFile301)->Unit(benchmark::kMicrosecond);
 
-// The floor: open, read every byte sequentially, close.
+// The raw read on its own, for its throughput.
 void BM_RawSequentialRead(benchmark::State& state) {
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(fullRouteFile(dir));
     std::vector<char> buf(16384);
     long total = 0;
-    for (auto _ : state) {
-        const int fd = ::open(path.constData(), O_RDONLY);
-        ssize_t n;
-        long sum = 0;
-        while ((n = ::read(fd, buf.data(), buf.size())) > 0)
-            sum += n;
-        ::close(fd);
-        total = sum;
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(total = rawRead(path, buf));
     state.SetBytesProcessed(state.iterations() * total);
 }
 BENCHMARK(BM_RawSequentialRead)->Unit(benchmark::kMicrosecond);
 
-// Parsing alone, from memory.
+// Parsing alone, from memory, of the very bytes the load reads.
 void BM_ParseFareFile301(benchmark::State& state) {
-    auto rows = simpleRoute(301);
-    const QByteArray bytes = FareFileBuilder::file(rows);
+    QTemporaryDir dir;
+    const QByteArray bytes = readAll(fullRouteFile(dir));
+    size_t records = 0;
     for (auto _ : state) {
-        auto records = route::ParseFareFile(bytes);
-        benchmark::DoNotOptimize(records.data());
+        auto parsed = route::ParseFareFile(bytes);
+        records = parsed.size();
+        benchmark::DoNotOptimize(parsed.data());
     }
+    if (records != 301)
+        state.SkipWithError("the file did not parse into 301 records");
+    state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_ParseFareFile301)->Unit(benchmark::kMicrosecond);
 

@@ -28,6 +28,8 @@ public:
     BinaryReader& operator=(const BinaryReader&) = delete;
 
     void read(char* into, qsizetype size);
+    // Up to max bytes, straight into the caller's memory when nothing is buffered; 0 at the end.
+    qsizetype readSome(char* into, qsizetype max);
     qint16 readInt16();
     quint16 readUInt16();
     QByteArray readBytes(qsizetype size);

@@ -1,0 +1,38 @@
+// The start-up anchor: a bare Qt program that opens two windows of the board's and the panel's
+// sizes (the board borderless), paints them and exits, with nothing of the program in it.
+#include "bench/painted_watch.h"
+
+#include <QPainter>
+
+namespace {
+
+class Plain : public QWidget {
+public:
+    explicit Plain(QColor c) : colour_(c) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+
+private:
+    QColor colour_;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication a(argc, argv);
+    a.setQuitOnLastWindowClosed(false);
+    Plain board(Qt::gray), panel(Qt::lightGray);
+    board.setWindowFlags(Qt::FramelessWindowHint);
+    board.setFixedSize(711, 227);
+    panel.setFixedSize(353, 173);
+    panel.setWindowTitle(QStringLiteral("集中操作盤"));
+    PaintedWatch watch;
+    watch.expect(&board);
+    watch.expect(&panel);
+    board.show();
+    panel.show();
+    if (a.exec() != 0)
+        return 1;
+    return watch.allPainted() ? 0 : 2;
+}
