@@ -1,8 +1,12 @@
 // The start-up anchor: a bare Qt program that opens two windows of the board's and the panel's
-// sizes (the board borderless), paints them and exits, with nothing of the program in it.
+// sizes (the board borderless, the panel with a caption and one labelled button, so that it finds
+// and loads a font as any window with text does), paints them and exits, with nothing of the
+// program in it.
 #include "bench/painted_watch.h"
 
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 
 namespace {
 
@@ -27,6 +31,10 @@ int main(int argc, char* argv[]) {
     board.setFixedSize(711, 227);
     panel.setFixedSize(353, 173);
     panel.setWindowTitle(QStringLiteral("集中操作盤"));
+    QLabel caption(QStringLiteral("系統"), &panel);
+    caption.setGeometry(8, 8, 80, 20);
+    QPushButton button(QStringLiteral("リセット"), &panel);
+    button.setGeometry(98, 34, 44, 108);
     PaintedWatch watch;
     watch.expect(&board);
     watch.expect(&panel);

@@ -142,8 +142,10 @@ void BM_DigitCellRedraw(benchmark::State& state) {
     K_Degit cell;
     cell.setDegitStyle(2);
     int v = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         cell.setValue(100 + (v++ % 900));
+        benchmark::DoNotOptimize(cell.image().constBits()); // a cell draws when its image is needed
+    }
 }
 BENCHMARK(BM_DigitCellRedraw)->Unit(benchmark::kMicrosecond);
 
@@ -157,8 +159,10 @@ void BM_FortyCellsRedraw(benchmark::State& state) {
     int v = 0;
     for (auto _ : state) {
         ++v;
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < 40; ++i) {
             cells[static_cast<size_t>(i)]->setValue(100 + (v + i) % 900);
+            benchmark::DoNotOptimize(cells[static_cast<size_t>(i)]->image().constBits());
+        }
     }
 }
 BENCHMARK(BM_FortyCellsRedraw)->Unit(benchmark::kMicrosecond);
