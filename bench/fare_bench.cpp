@@ -4,7 +4,9 @@
 #include "app/session.h"
 #include "bench/paired.h"
 #include "board/form1.h"
+#include "controls/chimei/chimei_ctl_bt.h"
 #include "controls/digit/k_degit.h"
+#include "options/frm_option.h"
 #include "panel/frm_ctl.h"
 #include "platform/event_pump.h"
 #include "platform/fonts.h"
@@ -12,6 +14,8 @@
 #include "support/fare_file_builder.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -109,11 +113,16 @@ public:
     void endProcess(int) override {}
 };
 
-// One stop with fares on both pages: cells, lamps, information digits, name, page switch. With the
-// real event pump the two pauses also repaint what changed.
+// One stop with fares on both pages, as a user with the options on sees it: fare cells, lamps, the
+// four information digits (cells 37..40), the stop name (range(1): a short name that stands, or a
+// 20-character one that scrolls) and the page switch, armed as confirming the options arms it.
+// With the real event pump (range(0) = 1) the two pauses also repaint what changed. The result is
+// checked once at the end.
 void BM_DispData(benchmark::State& state) {
     NoPump noPump;
     const bool pumpEvents = state.range(0) != 0;
+    const QString name = state.range(1) != 0 ? QStringLiteral("市立総合病院前国際交流会館南口東停留所前")
+                                             : QStringLiteral("市民病院前");
     if (!pumpEvents)
         platform::setEvents(&noPump);
     {
@@ -122,20 +131,40 @@ void BM_DispData(benchmark::State& state) {
         app::RouteState& st = app::routeState();
         st.StartSection = 1;
         st.StopCount = 2;
+        st.RouteNumberText = QStringLiteral("12");
         for (int r = 1; r <= 2; ++r) {
-            app::RouteTable()(r).Name = QStringLiteral("市民病院前");
-            for (int i = 1; i <= 60; ++i)
+            app::RouteTable()(r).Name = name;
+            app::RouteTable()(r).TicketNumber = static_cast<int16_t>(r);
+            for (int i = 1; i <= 150; ++i)
                 app::RouteTable()(r).Fares(i) = static_cast<int16_t>(100 * r + i);
         }
+        ::frmOption& o = forms::frmOption();
+        for (size_t i = 0; i < 4; ++i) {
+            o.Check3[i]->setChecked(true);
+            o.Combo4[i]->setCurrentIndex(36 + static_cast<int>(i)); // cells 37..40
+        }
+        o.SetProp(); // what OK does: the page switch gets its interval
+        ::Form1& board = forms::Form1();
         int row = 1;
         for (auto _ : state) {
             forms::frmCtl().DispData(row);
             row = 3 - row;
         }
+        const int shown = 3 - row;
+        const bool right =
+            board.Timer2.isTicking() && board.ChimeiCtl->chimei() == name &&
+            board.ChimeiCtl->Timer1.isTicking() == (name.size() > 6) &&
+            board.Degit[1]->Value().toInt() == 100 * shown + 1 && board.Degit[37]->Value().toInt() == shown &&
+            board.Degit[38]->Value().toInt() == shown && board.Degit[39]->Value().toInt() == 12;
+        if (!right)
+            state.SkipWithError("the board does not show the stop with its digits and page switch");
     }
     platform::setEvents(nullptr);
 }
-BENCHMARK(BM_DispData)->Arg(0)->Arg(1)->ArgNames({"pump"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DispData)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"pump", "long_name"})
+    ->Unit(benchmark::kMicrosecond);
 
 // One cell redrawn with a new value: unlit 8s and the lit digits into its persistent image.
 void BM_DigitCellRedraw(benchmark::State& state) {
