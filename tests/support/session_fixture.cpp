@@ -16,7 +16,7 @@ void SessionTest::SetUp() {
     platform::setDialogs(&dialogs);
     platform::setEvents(&pump);
     platform::setClock(&clock);
-    sound::setPlayer(&player);
+    platform::setMci(&mci);
     app::setModelNumber(QStringLiteral("604"));
     ASSERT_TRUE(dir.isValid());
     // Never the file beside the test program: each test starts as a first start.
@@ -27,7 +27,7 @@ void SessionTest::SetUp() {
 void SessionTest::TearDown() {
     session.reset();
     mdlIniIo::setSettingsFilePath(QString());
-    sound::setPlayer(nullptr);
+    platform::setMci(nullptr);
     platform::setClock(nullptr);
     platform::setEvents(nullptr);
     platform::setDialogs(nullptr);
@@ -45,6 +45,13 @@ void SessionTest::startProgram() {
 }
 ::frmOption& SessionTest::options() {
     return forms::frmOption();
+}
+
+QString SessionTest::putSound(const QString& fileName) {
+    const QString path = dir.filePath(fileName);
+    // Only the name's ending and the file's existence matter to the recorder.
+    writeFile(path, QByteArray("RIFF"));
+    return path;
 }
 
 QString SessionTest::putFareFile(const QString& fileName, const QByteArray& bytes) {
