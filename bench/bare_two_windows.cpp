@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -42,5 +44,7 @@ int main(int argc, char* argv[]) {
     panel.show();
     if (a.exec() != 0)
         return 1;
-    return watch.allPainted() ? 0 : 2;
+    // Ends at once, as the program does, so that neither side pays for tearing windows down.
+    std::fflush(nullptr);
+    std::_Exit(watch.allPainted() ? 0 : 2);
 }

@@ -4,6 +4,7 @@
 #include "bench/paired.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
@@ -18,7 +19,13 @@ namespace {
 void runToEnd(const char* path) {
     char* argv[] = {const_cast<char*>(path), nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, path, nullptr, nullptr, argv, environ) != 0)
+    // Qt's notices of the offscreen platform would drown the table.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&pid, path, &quiet, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
         throw std::runtime_error(std::string("cannot start ") + path);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {

@@ -1,7 +1,7 @@
 // The program's own start-up, as main() runs it, ended once both windows have been painted: the
 // measured side of the start-up figure (bare_two_windows.cpp is the anchor). It exits with 0 only
 // when the board and the panel were painted and the options dialog exists, hidden, with its
-// controls.
+// controls. Like the program it ends the process at once, without tearing the windows down.
 #include "app/board_application.h"
 #include "app/forms.h"
 #include "app/session.h"
@@ -9,6 +9,7 @@
 #include "board/form1.h"
 #include "options/frm_option.h"
 #include "panel/frm_ctl.h"
+#include "platform/event_pump.h"
 #include "platform/fonts.h"
 #include "platform/translations.h"
 
@@ -29,5 +30,6 @@ int main(int argc, char* argv[]) {
         return 1;
     ::frmOption& options = forms::frmOption();
     const bool optionsReady = !options.isVisible() && options.findChild<QCheckBox*>(QStringLiteral("Check1"));
-    return watch.allPainted() && optionsReady ? 0 : 2;
+    // The program's own way out: the process ends at once, without tearing the windows down.
+    platform::events().endProcess(watch.allPainted() && optionsReady ? 0 : 2);
 }
