@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -106,6 +107,15 @@ void BM_ParseFareFile301(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseFareFile301)->Unit(benchmark::kMicrosecond);
 
+// Anything but white on the preview's white ticket.
+bool drawsOnWhite(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                return true;
+    return false;
+}
+
 class NoPump final : public platform::EventPump {
 public:
     void doEvents() override {}
@@ -115,9 +125,10 @@ public:
 
 // One stop with fares on both pages, as a user with the options on sees it: fare cells, lamps, the
 // four information digits (cells 37..40), the stop name (range(1): a short name that stands, or a
-// 20-character one that scrolls) and the page switch, armed as confirming the options arms it.
-// With the real event pump (range(0) = 1) the two pauses also repaint what changed. The result is
-// checked once at the end.
+// 20-character one that scrolls), the page switch, armed as confirming the options arms it, and
+// with range(2) the ticket preview (the barcode demo plug-in, drawn at every stop). With the real
+// event pump (range(0) = 1) the two pauses also repaint what changed. The result is checked once at
+// the end.
 void BM_DispData(benchmark::State& state) {
     NoPump noPump;
     const bool pumpEvents = state.range(0) != 0;
@@ -144,6 +155,11 @@ void BM_DispData(benchmark::State& state) {
             o.Combo4[i]->setCurrentIndex(36 + static_cast<int>(i)); // cells 37..40
         }
         o.SetProp(); // what OK does: the page switch gets its interval
+        const bool preview = state.range(2) != 0;
+        const QString plugin = QStringLiteral(FAREBOARD_DEMO_DIR "/plugins/barcode.4SP");
+        o.SetPlgin(plugin);
+        o.txtSeiriPlgDir->setText(plugin);
+        o.chkUseSeiriPrev->setChecked(preview);
         ::Form1& board = forms::Form1();
         int row = 1;
         for (auto _ : state) {
@@ -162,8 +178,8 @@ void BM_DispData(benchmark::State& state) {
     platform::setEvents(nullptr);
 }
 BENCHMARK(BM_DispData)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"pump", "long_name"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"pump", "long_name", "preview"})
     ->Unit(benchmark::kMicrosecond);
 
 // One cell redrawn with a new value: unlit 8s and the lit digits into its persistent image.
