@@ -1,4 +1,5 @@
-// The stop-name line: laying out a long name (every glyph rendered and sampled afresh), one cell on
+// The stop-name line: laying out a long name (a glyph is rendered once per control and then reused,
+// as a route's names repeat their characters), the longest name a fare file can hold, one cell on
 // its own, and one scroll tick with and without the repaint that follows it.
 #include "controls/chimei/chimei_ctl_bt.h"
 #include "platform/cp932.h"
@@ -18,7 +19,7 @@ void BM_SetChimei20(benchmark::State& state) {
     c.setFontMode(static_cast<qint16>(state.range(0)));
     bool flip = false;
     for (auto _ : state) {
-        // Alternate names so that nothing could be reused from the previous call.
+        // Alternate names so that no strip could be reused from the previous call.
         c.SetChimei((flip = !flip) ? kTwentyCells : kOtherTwenty);
         benchmark::DoNotOptimize(c.Picture1->image().constBits());
     }
@@ -52,9 +53,12 @@ void BM_SetChimeiLongest(benchmark::State& state) {
             name += kanji[i % kanji.size()];
     }
     }
-    if (cp932::fromUnicode(name).size() != 65534)
-        state.SkipWithError("not 65,534 bytes");
     auto c = std::make_unique<ChimeiCtl_BT>();
+    c->SetChimei(name);
+    if (cp932::fromUnicode(name).size() != 65534 || c->Picture1->height() != 32 * 32767) {
+        state.SkipWithError("not the longest name's strip");
+        return;
+    }
     for (auto _ : state) {
         if (state.range(0) == 3) {
             state.PauseTiming();
@@ -78,27 +82,44 @@ void BM_DrawDot16(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawDot16);
 
+// A shown control at the board's size, so that each tick moves a strip that is on the screen.
+std::unique_ptr<ChimeiCtl_BT> shownScroller() {
+    auto c = std::make_unique<ChimeiCtl_BT>();
+    c->resize(35, 192);
+    c->show();
+    c->SetChimei(kTwentyCells);
+    c->Timer1.setEnabled(false); // ticks come from the loop only
+    QCoreApplication::processEvents();
+    return c;
+}
+
+// After `ticks` ticks from the start the strip must be where one pixel per tick puts it.
+bool movedByTicks(const ChimeiCtl_BT& c, int64_t ticks) {
+    const int64_t cycle = 32 * 20 + 2 * ChimeiCtl_BT::kLineHeight;
+    const int64_t expected = ChimeiCtl_BT::kLineHeight - ticks % cycle;
+    const int64_t wrapped = expected <= -32 * 20 - ChimeiCtl_BT::kLineHeight ? expected + cycle : expected;
+    return c.ScrollTop() == wrapped && c.Picture1->y() == c.ScrollTop();
+}
+
+// The tick alone: the strip moves and Qt notes what to repaint.
 void BM_ScrollTick(benchmark::State& state) {
-    ChimeiCtl_BT c;
-    c.SetChimei(kTwentyCells);
-    c.Timer1.setEnabled(false); // ticks come from the loop only
+    auto c = shownScroller();
     for (auto _ : state)
-        c.Timer1_Timer();
-    benchmark::DoNotOptimize(c.ScrollTop());
+        c->Timer1_Timer();
+    if (!movedByTicks(*c, state.iterations()))
+        state.SkipWithError("the strip did not move one pixel per tick");
 }
 BENCHMARK(BM_ScrollTick);
 
+// The tick and the repaint and flush that follow it, as the event loop runs them.
 void BM_ScrollTickPainted(benchmark::State& state) {
-    ChimeiCtl_BT c;
-    c.resize(35, 192);
-    c.show();
-    c.SetChimei(kTwentyCells);
-    c.Timer1.setEnabled(false);
-    QCoreApplication::processEvents();
+    auto c = shownScroller();
     for (auto _ : state) {
-        c.Timer1_Timer();
-        c.repaint();
+        c->Timer1_Timer();
+        QCoreApplication::processEvents();
     }
+    if (!movedByTicks(*c, state.iterations()))
+        state.SkipWithError("the strip did not move one pixel per tick");
 }
 BENCHMARK(BM_ScrollTickPainted);
 
