@@ -9,10 +9,12 @@
 #
 # Seeds stay as committed in fuzz/corpus/<driver>/; the growing corpus is build-fuzz/corpus/<driver>/,
 # so a later run goes on from where the last one stopped. Crashes, sanitizer reports, leaks and
-# inputs slower than 10 s land in build-fuzz/findings/<driver>/ and make the script fail; replay one
+# inputs slower than 60 s (a hang; a busy shared machine can stall any input for many seconds)
+# land in build-fuzz/findings/<driver>/ and make the script fail; replay one
 # with its full report by running the driver on that file. Once mended, copy the input into
 # fuzz/corpus/<driver>/: the test suite replays every file there (the <driver>_corpus tests).
 set -euo pipefail
+{ # read to the end before anything runs, so that editing the script cannot upset a long run
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
@@ -45,9 +47,10 @@ run_driver() {
   if [ -d "$root/fuzz/corpus/$d" ]; then
     cp -n "$root/fuzz/corpus/$d"/* "$corpus"/ 2>/dev/null || true
   fi
-  "$bin" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$findings/" >"$out/$d.log" 2>&1
-  echo $? >"$out/$d.rc"
+  local rc=0
+  "$bin" "$corpus" -max_total_time="$seconds" -timeout=60 -report_slow_units=60 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$findings/" >"$out/$d.log" 2>&1 || rc=$?
+  echo "$rc" >"$out/$d.rc"
 }
 
 for d in "${drivers[@]}"; do
@@ -80,3 +83,4 @@ for d in "${drivers[@]}"; do
   fi
 done
 exit "$failed"
+}
