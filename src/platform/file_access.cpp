@@ -58,6 +58,65 @@ bool FileExists(const QString& pattern) {
     return !found.isEmpty();
 }
 
+QString ResolveIgnoringCase(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.exists() || info.isSymLink())
+        return path;
+    QDir dir(info.path());
+    const QString name = info.fileName();
+    if (name.isEmpty() || !dir.exists())
+        return path;
+    QString found;
+    for (const QString& entry :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!found.isEmpty())
+            return path;
+        found = entry;
+    }
+    return found.isEmpty() ? path : dir.filePath(found);
+}
+
+QByteArray ReadWholeFile(const QString& path) {
+    if (path.isEmpty())
+        vb::raise(vb::BadFileName);
+    const QByteArray local = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(local.constData(), &st) != 0)
+        raiseOpenError(errno, path);
+    if (!S_ISREG(st.st_mode))
+        vb::raise(vb::PathFileAccessError);
+    int fd;
+    do {
+        fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        raiseOpenError(errno, path);
+    // Checked again on the open file: the name may have been replaced in between.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        vb::raise(vb::PathFileAccessError);
+    }
+    QByteArray bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int err = errno;
+            ::close(fd);
+            vb::raise(err == EIO ? vb::DeviceIoError : vb::PathFileAccessError);
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
 void CheckOpenForInput(const QString& path) {
     ::close(openForReading(path));
 }

@@ -13,6 +13,15 @@ bool FileExists(const QString& pattern);
 // 75 (no access, a folder) and the other file errors as the open fails.
 void CheckOpenForInput(const QString& path);
 
+// The path itself when it names something; otherwise the one entry of its folder whose name matches
+// ignoring letter case, since users bring files named where case does not matter. Several such
+// entries, or none, give the path unchanged.
+QString ResolveIgnoringCase(const QString& path);
+
+// The whole content of an ordinary file. Raises 53 (missing), 76 (missing folder), 75 (a folder, a
+// pipe or a device: nothing that could block the interface is read) and the other file errors.
+QByteArray ReadWholeFile(const QString& path);
+
 // Replaces the file with the bytes: they go to a new file in the same folder, which is flushed to
 // disk and then renamed over the old one, so a failure at any point leaves the old file whole.
 // Raises the classic file errors (61 for a full disk, 75/76 for a bad folder, 57 for device trouble).
