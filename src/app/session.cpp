@@ -5,6 +5,7 @@
 #include "board/form1.h"
 #include "options/frm_option.h"
 #include "panel/frm_ctl.h"
+#include "tape/mdl_k_tape.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -28,6 +29,7 @@ Session::~Session() {
     ctl_.reset();
     form1_.reset();
     option_.reset();
+    mdlK_Tape::Reset();
     resetSharedState();
     currentSession = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "platform/event_pump.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
+#include "platform/speech_engine.h"
 #include "platform/twips.h"
 #include "platform/vb_error.h"
 #include "reslib/reslib.h"
@@ -257,10 +258,71 @@ void frmCtl::buildDrivingControls() {
     Frame2->setEnabled(false);
     Frame2->hide();
 
-    grpK_Tape = new QGroupBox(this);
+    buildTapeGroup();
+}
+
+void frmCtl::buildTapeGroup() {
+    grpK_Tape = new QGroupBox(QStringLiteral("音合使用不可"), this);
     grpK_Tape->setObjectName(QStringLiteral("grpK_Tape"));
-    grpK_Tape->setGeometry(156, 146, 188, 24);
-    setColors(grpK_Tape, kBlack, kWhite);
+    grpK_Tape->setGeometry(twips::rect(2085, 1260, 1290, 1275));
+    grpK_Tape->setFont(fonts::make(fonts::kPGothic, 9));
+    setColors(grpK_Tape, QColor(150, 150, 150), kYellow);
+    // The caption keeps its yellow while the group is disabled: it tells why the tape is off.
+    QPalette p = grpK_Tape->palette();
+    p.setColor(QPalette::Disabled, QPalette::WindowText, kYellow);
+    grpK_Tape->setPalette(p);
+    grpK_Tape->setEnabled(false);
+
+    struct Design {
+        QPushButton** button;
+        const char* name;
+        const char* caption;
+        int left, top, width, height;
+        bool green;
+    };
+    const Design designs[] = {
+        {&cmdTapeBack, "cmdTapeBack", "戻し", 75, 225, 585, 690, true},
+        {&cmdTapeNext, "cmdTapeNext", "送り", 660, 225, 570, 690, true},
+        {&cmdTapeStop, "cmdTapeStop", "■", 75, 930, 585, 300, false},
+        {&cmdTapeSet, "cmdTapeSet", "調整", 660, 930, 570, 300, false},
+    };
+    for (const Design& d : designs) {
+        auto* b = new QPushButton(QString::fromUtf8(d.caption), grpK_Tape);
+        b->setObjectName(QLatin1String(d.name));
+        b->setGeometry(twips::rect(d.left, d.top, d.width, d.height));
+        b->setFont(fonts::make(fonts::kPGothic, 9));
+        setColors(b, d.green ? QColor(0, 192, 0) : kKeyGrey, kBlack);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setEnabled(false);
+        *d.button = b;
+    }
+    connect(cmdTapeNext, &QPushButton::clicked, this, &frmCtl::cmdTapeNext_Click);
+    connect(cmdTapeBack, &QPushButton::clicked, this, &frmCtl::cmdTapeBack_Click);
+    connect(cmdTapeStop, &QPushButton::clicked, this, &frmCtl::cmdTapeStop_Click);
+    connect(cmdTapeSet, &QPushButton::clicked, this, &frmCtl::cmdTapeSet_Click);
+}
+
+void frmCtl::cmdTapeNext_Click() {
+    mdlK_Tape::TapeNext();
+    if (mdlK_Tape::StepFlag(mdlK_Tape::TapePosition()) == 1)
+        Command2_Click(1);
+}
+
+void frmCtl::cmdTapeBack_Click() {
+    mdlK_Tape::TapeBack();
+    if (mdlK_Tape::StepFlag(mdlK_Tape::TapePosition()) == 1)
+        Command2_Click(0);
+}
+
+void frmCtl::cmdTapeStop_Click() {
+    // A failure of the component has no message of its own.
+    if (platform::SpeechEngine* engine = mdlK_Tape::SpeechEngine())
+        engine->Stop();
+}
+
+void frmCtl::cmdTapeSet_Click() {
+    if (platform::SpeechEngine* engine = mdlK_Tape::SpeechEngine())
+        engine->ShowSettings(this, QStringLiteral("音声の調節"));
 }
 
 void frmCtl::Form_Load() {

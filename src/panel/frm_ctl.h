@@ -54,7 +54,11 @@ public:
     std::array<QLabel*, 2> Label3{};
     QPushButton* Command4 = nullptr;        // "設定..."
     QPushButton* Command8 = nullptr;        // version box
-    QGroupBox* grpK_Tape = nullptr;         // announcement buttons
+    QGroupBox* grpK_Tape = nullptr;         // the announcement tape
+    QPushButton* cmdTapeBack = nullptr;     // "戻し"
+    QPushButton* cmdTapeNext = nullptr;     // "送り"
+    QPushButton* cmdTapeStop = nullptr;     // "■"
+    QPushButton* cmdTapeSet = nullptr;      // "調整"
     QPushButton* Check4 = nullptr;          // ">>": widens the panel for the ticket preview
     QGroupBox* Frame2 = nullptr;            // backlight switch, not used on this board
     std::array<QRadioButton*, 3> Option4{}; // "OFF", "ON1", "ON2"
@@ -81,6 +85,12 @@ public:
     void HScroll1_Change(int k);
     void Command4_Click();
     void Command8_Click();
+    // The tape's buttons: a record forward or back (stepping the board along when the record says
+    // so), stop speaking, and the voice settings.
+    void cmdTapeNext_Click();
+    void cmdTapeBack_Click();
+    void cmdTapeStop_Click();
+    void cmdTapeSet_Click();
     // Panel state to and from the settings record.
     void GetCtrlDataInfo();
     void SetCtrlDataInfo();
@@ -116,6 +126,7 @@ private:
     void buildKeypadPanel();
     void buildListPanel();
     void buildDrivingControls();
+    void buildTapeGroup();
     void RefreshTicketPreview(int n);
     void moveToCorner(const QRect& screen);
 

@@ -1,0 +1,86 @@
+#pragma once
+// Runs Open JTalk clause by clause on a worker thread of its own and hands each clause's samples to
+// the mixer's speech voice as soon as it is made, so the first clause sounds while the rest is made.
+// Open JTalk runs as a child process started with an argument list (no shell); the text goes in
+// through its standard input and the WAV comes back through its standard output.
+#include "platform/jtalk/voice_config.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+namespace platform {
+class SpeechVoice;
+}
+
+namespace jtalk {
+
+// Mono 16-bit PCM of a RIFF WAVE image; false for anything else.
+bool ParseWav(const QByteArray& bytes, std::vector<int16_t>& samples, int& sampleRate);
+
+// The argument list of one run (without the program itself).
+QStringList Arguments(const Installation& installation, const VoiceSettings& settings);
+
+// A child process with pipes to its standard input and output (its errors go nowhere).
+struct Child {
+    pid_t pid = 0;
+    int input = -1;
+    int output = -1;
+};
+// Starts the program with the argument list, no shell in between. False when it cannot start.
+bool Spawn(const QString& program, const QStringList& arguments, Child& child);
+// Writes the input, closes it, reads the output to its end and waits for the child to end. The
+// child is reaped only after beforeReap has run, so its id stays ours until the caller forgot it.
+// True when it ended with status 0.
+bool Finish(Child& child, const QByteArray& input, QByteArray* output,
+            const std::function<void()>& beforeReap);
+
+class Synthesizer {
+public:
+    Synthesizer();
+    ~Synthesizer(); // kills the child still running and joins the worker
+    Synthesizer(const Synthesizer&) = delete;
+    Synthesizer& operator=(const Synthesizer&) = delete;
+
+    // Queues the clauses after what is still being made; their samples go to the voice, which must
+    // take calls from another thread.
+    void speak(const Installation& installation, const VoiceSettings& settings, QStringList clauses,
+               platform::SpeechVoice* voice);
+    // Drops what is queued, kills the running child by its id and silences the voice, at once.
+    void stop(platform::SpeechVoice* voice);
+    // True while clauses remain to be made.
+    bool pending() const;
+    // True when making a clause of the last speak request failed.
+    bool failed() const;
+    // Marks the last request as failed (the caller found the engine gone) or not.
+    void setFailed(bool failed);
+
+private:
+    struct Job {
+        unsigned generation;
+        QString program;
+        QStringList arguments;
+        QStringList clauses;
+        platform::SpeechVoice* voice;
+    };
+    void run();
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    unsigned generation_ = 0;
+    pid_t child_ = 0;
+    bool working_ = false;
+    bool failed_ = false;
+    bool quit_ = false;
+    std::thread worker_;
+};
+
+} // namespace jtalk
