@@ -149,6 +149,18 @@ bool Finish(Child& child, const QByteArray& input, QByteArray* output,
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+void Discard(Child& child) {
+    if (child.pid <= 0)
+        return;
+    ::kill(child.pid, SIGKILL);
+    ::close(child.input);
+    ::close(child.output);
+    int status = 0;
+    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    child = Child{};
+}
+
 Synthesizer::Synthesizer() : worker_([this] { run(); }) {}
 
 Synthesizer::~Synthesizer() {
@@ -162,6 +174,42 @@ Synthesizer::~Synthesizer() {
     }
     wake_.notify_all();
     worker_.join();
+    Discard(standby_);
+}
+
+void Synthesizer::prepare(const Installation& installation, const VoiceSettings& settings) {
+    std::lock_guard lock(mutex_);
+    wantedProgram_ = installation.program;
+    wantedArguments_ = Arguments(installation, settings);
+    wake_.notify_all();
+}
+
+bool Synthesizer::standbyWanted() const {
+    return !wantedProgram_.isEmpty() &&
+           (standby_.pid <= 0 || standbyProgram_ != wantedProgram_ || standbyArguments_ != wantedArguments_);
+}
+
+// Under the lock: a standby with other settings goes, one with the wanted ones is started.
+void Synthesizer::replaceStandby() {
+    Discard(standby_);
+    if (Spawn(wantedProgram_, wantedArguments_, standby_)) {
+        standbyProgram_ = wantedProgram_;
+        standbyArguments_ = wantedArguments_;
+    }
+}
+
+// Under the lock: the standby when it was started with these settings, else a new child.
+Child Synthesizer::takeChild(const QString& program, const QStringList& arguments) {
+    Child child;
+    if (standby_.pid > 0 && standbyProgram_ == program && standbyArguments_ == arguments) {
+        child = standby_;
+        standby_ = Child{};
+    } else if (!Spawn(program, arguments, child)) {
+        return Child{};
+    }
+    if (standbyWanted())
+        replaceStandby();
+    return child;
 }
 
 void Synthesizer::speak(const Installation& installation, const VoiceSettings& settings, QStringList clauses,
@@ -187,7 +235,8 @@ void Synthesizer::stop(platform::SpeechVoice* voice) {
 
 bool Synthesizer::pending() const {
     std::lock_guard lock(mutex_);
-    return working_ || !jobs_.empty();
+    // A job that a stop has dropped is no speech any more, even while its killed child is reaped.
+    return (working_ && workingGeneration_ == generation_) || !jobs_.empty();
 }
 
 bool Synthesizer::failed() const {
@@ -209,18 +258,23 @@ void Synthesizer::run() {
 
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
+        wake_.wait(lock, [this] { return quit_ || !jobs_.empty() || standbyWanted(); });
         if (quit_)
             return;
+        if (jobs_.empty()) {
+            replaceStandby();
+            continue;
+        }
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         working_ = true;
+        workingGeneration_ = job.generation;
         for (const QString& clause : job.clauses) {
             if (job.generation != generation_)
                 break;
             // Started under the lock, so that a stop either finds the child to kill or comes first.
-            Child child;
-            const bool spawned = Spawn(job.program, job.arguments, child);
+            Child child = takeChild(job.program, job.arguments);
+            const bool spawned = child.pid > 0;
             if (spawned)
                 child_ = child.pid;
             lock.unlock();

@@ -49,6 +49,9 @@ public:
     Synthesizer(const Synthesizer&) = delete;
     Synthesizer& operator=(const Synthesizer&) = delete;
 
+    // Keeps one child started with these settings waiting for its text, so that the next clause
+    // skips Open JTalk's start-up (loading the dictionary and the voice).
+    void prepare(const Installation& installation, const VoiceSettings& settings);
     // Queues the clauses after what is still being made; their samples go to the voice, which must
     // take calls from another thread.
     void speak(const Installation& installation, const VoiceSettings& settings, QStringList clauses,
@@ -71,13 +74,22 @@ private:
         platform::SpeechVoice* voice;
     };
     void run();
+    bool standbyWanted() const;
+    void replaceStandby();
+    Child takeChild(const QString& program, const QStringList& arguments);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
     unsigned generation_ = 0;
     pid_t child_ = 0;
+    Child standby_; // waiting for its text, started with standbyArguments_
+    QString standbyProgram_;
+    QStringList standbyArguments_;
+    QString wantedProgram_; // what the standby should be started with
+    QStringList wantedArguments_;
     bool working_ = false;
+    unsigned workingGeneration_ = 0;
     bool failed_ = false;
     bool quit_ = false;
     std::thread worker_;
