@@ -5,6 +5,7 @@
 #include "options/option_flags.h"
 #include "panel/frm_ctl.h"
 #include "platform/cp932.h"
+#include "platform/twips.h"
 #include "support/fare_file_builder.h"
 #include "support/session_fixture.h"
 #include "tape/mdl_k_tape.h"
@@ -250,6 +251,41 @@ TEST_F(TapePanel, ShutdownReleasesTheComponent) {
     panel().QueryUnload();
     EXPECT_EQ(speech.alive, 0);
     EXPECT_EQ(speech.calls.last(), QStringLiteral("Stop")) << "silenced as it goes";
+}
+
+// The tape group at its designed place, and the rest of the panel around it.
+class PanelLayout : public SessionTest {};
+
+TEST_F(PanelLayout, TheTapeGroupHasItsDesignedPlaceAndNothingOverlaps) {
+    startProgram();
+    EXPECT_EQ(panel().grpK_Tape->geometry(), twips::rect(2085, 1260, 1290, 1275));
+    EXPECT_EQ(panel().cmdTapeBack->geometry(), twips::rect(75, 225, 585, 690));
+    EXPECT_EQ(panel().cmdTapeNext->geometry(), twips::rect(660, 225, 570, 690));
+    EXPECT_EQ(panel().cmdTapeStop->geometry(), twips::rect(75, 930, 585, 300));
+    EXPECT_EQ(panel().cmdTapeSet->geometry(), twips::rect(660, 930, 570, 300));
+    EXPECT_EQ(panel().cmdTapeNext->palette().color(QPalette::Button), QColor(0, 192, 0));
+    EXPECT_EQ(panel().grpK_Tape->palette().color(QPalette::Window), QColor(150, 150, 150));
+    EXPECT_EQ(panel().grpK_Tape->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+
+    // Every control of the panel's own level, the hidden preview switch included (it shows once
+    // plug-ins can be chosen); the two route-entry panels share one place by design.
+    std::vector<QWidget*> controls;
+    for (QWidget* w : panel().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if ((!w->isHidden() || w == panel().Check4) && w != panel().Frame1[0])
+            controls.push_back(w);
+    const QRect inside = panel().rect();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        EXPECT_TRUE(inside.contains(controls[i]->geometry())) << controls[i]->objectName().toStdString();
+        for (size_t j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                << controls[i]->objectName().toStdString() << " and "
+                << controls[j]->objectName().toStdString();
+    }
+    // Captions fit their buttons.
+    for (QPushButton* b : panel().findChildren<QPushButton*>())
+        if (!b->isHidden())
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width() - 2)
+                << b->objectName().toStdString();
 }
 
 // Start-up without a speech component.
