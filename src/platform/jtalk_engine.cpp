@@ -73,8 +73,10 @@ bool JTalkSpeechEngine::GetState(int32_t& state) {
 
 bool JTalkSpeechEngine::ShowSettings(QWidget* owner, const QString& title) {
     reloadReadingsIfChanged();
+    bool listened = false;
     VoiceSettingsDialog dialog(
-        owner, title, settings_, readings_, [this](const jtalk::VoiceSettings& s, const jtalk::Readings& r) {
+        owner, title, settings_, readings_, [&](const jtalk::VoiceSettings& s, const jtalk::Readings& r) {
+            listened = true;
             jtalk::Installation inst = installation_;
             if (!s.voiceFile.isEmpty() && QFileInfo(s.voiceFile).isFile())
                 inst.voice = QFileInfo(s.voiceFile).absoluteFilePath();
@@ -82,7 +84,9 @@ bool JTalkSpeechEngine::ShowSettings(QWidget* owner, const QString& title) {
             speakWith(inst, s, jtalk::SplitClauses(r.Apply(VoiceSettingsDialog::SampleSentence())));
         });
     const int result = platform::dialogs().execModal(&dialog);
-    Stop();
+    // The sample goes with the dialog; an announcement that was speaking before goes on.
+    if (listened)
+        Stop();
     if (result != QDialog::Accepted)
         return true;
 
