@@ -1,4 +1,4 @@
-// Any bytes as a route fare file: either records within the table's size or a classic error.
+// Any bytes as a route fare file: either records within the table's size or a run-time error.
 #include "platform/vb_error.h"
 #include "route/fare_file.h"
 

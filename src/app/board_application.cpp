@@ -7,8 +7,7 @@ bool BoardApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const vb::Error& e) {
-        MsgBox(QStringLiteral("エラー Code:%1\r\n内容:%2").arg(e.number()).arg(e.description()),
-               vb::vbCritical);
+        MsgBox(e.message(), vb::vbCritical);
     } catch (const std::exception& e) {
         MsgBox(QString::fromLocal8Bit(e.what()), vb::vbCritical);
     }

@@ -1,12 +1,14 @@
 #include "app/board_application.h"
 #include "app/session.h"
 #include "platform/fonts.h"
+#include "platform/translations.h"
 
 int main(int argc, char* argv[]) {
     BoardApplication a(argc, argv);
     // The process ends through the panel's quit question only.
     a.setQuitOnLastWindowClosed(false);
     fonts::installSubstitutions();
+    platform::installQtTranslations();
     app::Session session;
     session.start();
     return a.exec();

@@ -2,6 +2,7 @@
 
 #include "app/forms.h"
 #include "board/form1.h"
+#include "board/ticket_labels.h"
 #include "options/color_button.h"
 #include "options/frm_option.h"
 #include "platform/colors.h"
@@ -27,63 +28,24 @@ void SetDefaults() {
     board.imgRes[2]->setPixmap(builtin);
 }
 
-QString WideNumber(int n, bool leadingZero) {
-    QString digits = QString::number(n);
-    if (leadingZero && n >= 0 && n <= 9)
-        digits.prepend(QLatin1Char('0'));
-    QString wide;
-    for (const QChar c : digits)
-        wide += c.isDigit() ? QChar(0xFF10 + c.digitValue()) : c;
-    return wide;
-}
-
 void SeirikenNumSet(int16_t style, int16_t leadingZero) {
     ::Form1& board = forms::Form1();
     try {
-        QString first;
-        switch (style) {
-        case 2:
-        case 3:
-            first = QStringLiteral("な し");
-            break;
-        case 4:
-        case 5:
-            first = QStringLiteral("無 券");
-            break;
-        case 6:
-        case 7:
-            first = QStringLiteral("券なし");
-            break;
-        case 8:
-        case 9:
-            first = QStringLiteral("券無し");
-            break;
-        default:
-            break;
-        }
+        const board::TicketLabels labels = board::TicketNumberLabels(style, leadingZero != 0);
         // Only the face and the size change; the weight stays.
         QLabel* label1 = board.lblSeiriNum[1];
         QFont f = label1->font();
-        if (style <= 1) {
+        if (!labels.firstIsWord) {
             f.setFamily(fonts::family(fonts::kNum5));
             f.setPixelSize(twips::pointsToPixels(12));
         } else {
             f.setFamily(fonts::family(fonts::kPGothic));
             f.setPixelSize(twips::pointsToPixels(11));
-            label1->setText(first);
         }
         label1->setFont(f);
-        if (style < 0 || style > 11)
-            return;
-        const bool zero = leadingZero != 0;
-        if (style == 0 || style == 1) {
-            for (int k = 1; k <= 40; ++k)
-                board.lblSeiriNum[k]->setText(WideNumber(style == 0 ? k : k - 1, zero));
-        } else {
-            const bool odd = style % 2 == 1;
-            for (int k = 2; k <= 40; ++k)
-                board.lblSeiriNum[k]->setText(WideNumber(odd ? k : k - 1, zero));
-        }
+        for (int k = 1; k <= 40; ++k)
+            if (const auto& text = labels.texts[static_cast<size_t>(k)])
+                board.lblSeiriNum[k]->setText(*text);
     } catch (const vb::Error& e) {
         const QString twoBreaks = QStringLiteral("\r\n\r\n");
         MsgBox(QStringLiteral("エラーです！") + twoBreaks + QStringLiteral("コード：") +

@@ -13,7 +13,4 @@ void SetDefaults();
 // writes one-digit numbers with two digits.
 void SeirikenNumSet(int16_t style, int16_t leadingZero);
 
-// n in full-width digits, two of them at least when leadingZero is set.
-QString WideNumber(int n, bool leadingZero);
-
 } // namespace mdl604_000

@@ -1,6 +1,6 @@
 #include "board/builtin_panel.h"
 
-#include "platform/twips.h"
+#include "board/board_layout.h"
 
 #include <QColor>
 #include <QFont>
@@ -12,42 +12,27 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <array>
-
 namespace board {
 namespace {
 
 constexpr int kWidth = 711;
 constexpr int kHeight = 226;
 
-// Where the window puts its controls, in the twips of its layout. Everything printed here keeps
-// clear of these places: they are covered at run time, and a glyph peeking out from under a cell
-// would look like a misprint.
-constexpr int kCellWidthTw = 780;
-constexpr int kCellHeightTw = 300;
-constexpr std::array<int, 4> kRowTopTw{540, 1290, 2055, 2805};
-constexpr std::array<int, 10> kColumnLeftTw{1635, 2523, 3411, 4299, 5187, 6075, 6963, 7851, 8739, 9630};
-constexpr int kLampSizeTw = 120;
-constexpr std::array<int, 2> kLampRowTopTw{300, 1050};
-constexpr std::array<int, 10> kLampLeftTw{2310, 3195, 4095, 4995, 5880, 6765, 7635, 8535, 9435, 10305};
-constexpr int kStripLeftTw = 510;
-constexpr int kStripTopTw = 270;
-constexpr int kStripWidthTw = 525;
-constexpr int kStripHeightTw = 2880;
-
-constexpr int kCellCount = 40;
-constexpr int kLampCount = 20;
+using layout::kCellCount;
+using layout::kLampCount;
 // A lit lamp beside cell n means the cell shows the fare of ticket n + 40.
 constexpr int kLampTicketOffset = 40;
 
+// The window's controls cover these places at run time (0-based here), so everything printed keeps
+// clear of them: a glyph peeking out from under a cell would look like a misprint.
 QRect cellRect(int index) {
-    return twips::rect(kColumnLeftTw[index % 10], kRowTopTw[index / 10], kCellWidthTw, kCellHeightTw);
+    return layout::Pixels(layout::Cell(index + 1));
 }
 QRect lampRect(int index) {
-    return twips::rect(kLampLeftTw[index % 10], kLampRowTopTw[index / 10], kLampSizeTw, kLampSizeTw);
+    return layout::Pixels(layout::Lamp(index + 1));
 }
 QRect stripRect() {
-    return twips::rect(kStripLeftTw, kStripTopTw, kStripWidthTw, kStripHeightTw);
+    return layout::Pixels(layout::kStrip);
 }
 
 // Palette: a blackened steel face, a faintly lighter recessed tray for the fare grid, cream print

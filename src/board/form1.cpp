@@ -3,9 +3,11 @@
 #include "app/forms.h"
 #include "app/mdl604_000.h"
 #include "app/route_state.h"
+#include "board/board_layout.h"
 #include "board/builtin_panel.h"
 #include "board/fare_rules.h"
 #include "board/lamp_shape.h"
+#include "board/page_options.h"
 #include "controls/chimei/chimei_ctl_bt.h"
 #include "controls/digit/k_degit.h"
 #include "options/frm_option.h"
@@ -13,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
+#include "platform/object_names.h"
 #include "platform/twips.h"
 #include "settings/mdl_ini_io.h"
 #include "settings/settings_record.h"
@@ -28,20 +31,9 @@
 
 namespace {
 
-// Lefts of the ten columns of fare cells, in twips.
-constexpr int kCellLefts[10] = {1635, 2523, 3411, 4299, 5187, 6075, 6963, 7851, 8739, 9630};
-constexpr int kCellTops[4] = {540, 1290, 2055, 2805};
-constexpr int kLampLefts[10] = {2310, 3195, 4095, 4995, 5880, 6765, 7635, 8535, 9435, 10305};
-constexpr int kLampTops[2] = {300, 1050};
-constexpr int kLabelLefts[10] = {10545, 11415, 12300, 13200, 14085, 14970, 15855, 16740, 17640, 18525};
-constexpr int kLabelTops[4] = {225, 960, 1725, 2490};
+static_assert(board::kLampDark == colors::RGB(164, 0, 4) && board::kLampBright == colors::RGB(255, 0, 0));
 
-constexpr uint32_t kLampDark = colors::RGB(164, 0, 4);
-constexpr uint32_t kLampBright = colors::RGB(255, 0, 0);
-
-QString indexed(const char* family, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(family)).arg(i);
-}
+using platform::indexed;
 
 } // namespace
 
@@ -75,11 +67,10 @@ void Form1::layoutControls() {
         Degit[i]->setObjectName(indexed("Degit", i));
         connect(Degit[i], &K_Degit::DblClick, this, [this, i] { Degit_DblClick(i); });
         if (i == 0) {
-            Degit[i]->setGeometry(twips::rect(2100, -105, 780, 300));
+            Degit[i]->setGeometry(board::layout::Pixels(board::layout::kSpareCell));
             Degit[i]->hide();
         } else {
-            const int row = (i - 1) / 10, col = (i - 1) % 10;
-            Degit[i]->setGeometry(twips::rect(kCellLefts[col], kCellTops[row], 780, 300));
+            Degit[i]->setGeometry(board::layout::Pixels(board::layout::Cell(i)));
         }
     }
     static const int clockLefts[2] = {5445, 5850};
@@ -94,18 +85,17 @@ void Form1::layoutControls() {
         shpNumLamp[i] = new LampShape(this);
         shpNumLamp[i]->setObjectName(indexed("shpNumLamp", i));
         if (i == 0) {
-            shpNumLamp[i]->setGeometry(twips::rect(810, 30, 120, 120));
+            shpNumLamp[i]->setGeometry(board::layout::Pixels(board::layout::kSpareLamp));
             shpNumLamp[i]->setBackColor(colors::RGB(255, 255, 0));
             shpNumLamp[i]->hide();
         } else {
-            const int row = (i - 1) / 10, col = (i - 1) % 10;
-            shpNumLamp[i]->setGeometry(twips::rect(kLampLefts[col], kLampTops[row], 120, 120));
-            shpNumLamp[i]->setBackColor(i == 1 ? kLampDark : colors::RGB(128, 0, 0));
+            shpNumLamp[i]->setGeometry(board::layout::Pixels(board::layout::Lamp(i)));
+            shpNumLamp[i]->setBackColor(i == 1 ? board::kLampDark : colors::RGB(128, 0, 0));
         }
     }
     ChimeiCtl = new ChimeiCtl_BT(this);
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
-    ChimeiCtl->setGeometry(twips::rect(510, 270, 525, 2880));
+    ChimeiCtl->setGeometry(board::layout::Pixels(board::layout::kStrip));
     // The board's strip is flat, with warm dots.
     ChimeiCtl_BT::StoredProperties strip;
     strip.ForeColor = colors::RGB(255, 192, 128);
@@ -126,12 +116,7 @@ void Form1::layoutControls() {
         } else {
             l->setFont(fonts::make(fonts::kNum5, 12, true));
             setLabelColor(l, colors::RGB(205, 209, 134));
-            const int row = (i - 1) / 10, col = (i - 1) % 10;
-            int left = kLabelLefts[col];
-            if (row > 0 && col == 0)
-                left = 10530;
-            const int top = (i == 2) ? 210 : kLabelTops[row];
-            l->setGeometry(twips::rect(left, top, 780, 240));
+            l->setGeometry(board::layout::Pixels(board::layout::Label(i)));
         }
         lblSeiriNum[i] = l;
     }
@@ -185,14 +170,12 @@ void Form1::DeleteRgn() {
     // region of its own to delete.
 }
 
-void Form1::GetFormInfo() {
-    settings::SettingsRecord& r = mdlIniIo::Record();
+void Form1::GetFormInfo(settings::SettingsRecord& r) {
     r.BoardLeft = twips::fromPx(frameGeometry().left());
     r.BoardTop = twips::fromPx(frameGeometry().top());
 }
 
-void Form1::SetFormInfo() {
-    const settings::SettingsRecord& r = mdlIniIo::Record();
+void Form1::SetFormInfo(const settings::SettingsRecord& r) {
     move(twips::toPx(r.BoardLeft), twips::toPx(r.BoardTop));
 }
 
@@ -231,25 +214,26 @@ bool Form1::Is41To60Data(int n) const {
     return board::HasFares41To60(app::RouteTable()(n));
 }
 
+void Form1::ShowStopPage(int n, board::Page page, int startSection) {
+    const route::StopRecord& stop = app::RouteTable()(n);
+    const board::PageOptions options = board::CurrentPageOptions();
+    const board::FarePage fares = board::FillPage(stop, page, startSection, options.lateNight);
+    for (int i = 1; i <= 40; ++i) {
+        if (i <= 20 && fares.lamps[static_cast<size_t>(i)])
+            shpNumLamp[i]->setBackColor(*fares.lamps[static_cast<size_t>(i)]);
+        if (fares.cells[static_cast<size_t>(i)])
+            Degit[i]->setValue(*fares.cells[static_cast<size_t>(i)]);
+    }
+    for (const board::CellValue& digit :
+         board::InformationDigits(options.digits, stop, n, app::routeState().RouteNumberText))
+        Degit[static_cast<size_t>(digit.cell)]->setValue(digit.value);
+}
+
 void Form1::Timer2_Timer() {
     app::RouteState& st = app::routeState();
-    const route::StopRecord& stop = app::RouteTable()(st.PagedStopRow);
-    const bool lateNight = forms::frmCtl().lateNight();
-    const int first = st.Show41To60Next ? 41 : 1;
-    const int offset = st.Show41To60Next ? 40 : 0;
-    for (int i = first; i <= first + 39; ++i) {
-        if (st.Show41To60Next) {
-            if (i <= 60)
-                shpNumLamp[i - 40]->setBackColor(kLampBright);
-        } else if (i <= 20) {
-            shpNumLamp[i]->setBackColor(kLampDark);
-        }
-        K_Degit* cell = Degit[i - offset];
-        cell->setValue(board::LateNightFare(stop.Fares(i), lateNight));
-        if (i > 60)
-            cell->setValue(0);
-    }
-    forms::frmCtl().ShowInformationDigits(st.PagedStopRow);
+    // Every tick fills all forty cells, the sections below the start included.
+    ShowStopPage(st.PagedStopRow, st.Show41To60Next ? board::Page::Tickets41To60 : board::Page::Tickets1To40,
+                 1);
     st.Show41To60Next = !st.Show41To60Next;
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // The fare board as passengers see it: a borderless window with the panel picture, forty fare
 // cells, twenty number lamps, the stop-name strip and the (hidden) clock.
+#include "board/fare_page.h"
 #include "platform/board_timer.h"
 
 #include <QImage>
 #include <QWidget>
 #include <array>
 
+namespace settings {
+struct SettingsRecord;
+}
 class ChimeiCtl_BT;
 class K_Degit;
 class LampShape;
@@ -33,12 +37,15 @@ public:
 
     // Does row n have fares for ticket numbers 41..60?
     bool Is41To60Data(int n) const;
+    // Puts one page of row n into the cells and lamps from startSection on, and the information
+    // digits over it, with the late-night switch and the options as they are now.
+    void ShowStopPage(int n, board::Page page, int startSection);
     void Timer2_Timer();
     void Timer1_Timer();
     void DeleteRgn();
     // The board's position to and from the settings record, in whole twips.
-    void GetFormInfo();
-    void SetFormInfo();
+    void GetFormInfo(settings::SettingsRecord& record);
+    void SetFormInfo(const settings::SettingsRecord& record);
     // A cell's settings dialog; confirmed settings go to all forty cells.
     void Degit_DblClick(int index);
 

@@ -22,6 +22,10 @@ class QUrl;
 class ColorButton;
 class K_Degit;
 
+namespace settings {
+struct SettingsRecord;
+}
+
 class frmOption : public QDialog {
     Q_OBJECT
 
@@ -112,8 +116,8 @@ public:
     static std::function<bool(const QUrl&)> OpenInFileBrowser;
 
     // Copy the saved controls to and from the settings record.
-    void GetOptionInfo();
-    void SetOptionInfo();
+    void GetOptionInfo(settings::SettingsRecord& record);
+    void SetOptionInfo(const settings::SettingsRecord& record);
     // Applies the options that change the board's look.
     void SetProp();
     // Checks a ticket plug-in and prepares the control panel for it; 0 when it is not usable.
@@ -136,6 +140,9 @@ public:
     void Command7_Click();
     void Command4_Click();
 
+    // The preview cell shows the three digit colours as they stand.
+    void UpdatePreviewColors();
+
 protected:
     // OK is the only way out; Escape must not hide the store without applying it.
     void reject() override {}
@@ -148,6 +155,4 @@ private:
     QWidget* buildSoundPage();
     QWidget* buildTicketPage();
     void Form_Load();
-    // The preview cell shows the three digit colours as they stand.
-    void updatePreviewColors();
 };

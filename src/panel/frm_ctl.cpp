@@ -9,10 +9,12 @@
 #include "controls/digit/k_degit.h"
 #include "options/frm_option.h"
 #include "options/option_flags.h"
+#include "panel/driving_rules.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
+#include "platform/object_names.h"
 #include "platform/speech_engine.h"
 #include "platform/twips.h"
 #include "platform/vb_error.h"
@@ -39,9 +41,7 @@
 
 namespace {
 
-QString indexed(const char* family, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(family)).arg(i);
-}
+using platform::indexed;
 
 void setColors(QWidget* w, const QColor& back, const QColor& fore) {
     QPalette p = w->palette();
@@ -429,12 +429,7 @@ void frmCtl::Command1_Click(int k) {
         st.RouteNumberText = joined(List2);
         section = joined(List3);
     }
-    qint64 start = route::LeadingNumber(section);
-    if (start == 0)
-        start = 1;
-    if (start >= 301)
-        start = 300;
-    st.StartSection = static_cast<int16_t>(start);
+    st.StartSection = panel::StartSection(section);
 
     // From here on every error ends route setting with one message.
     try {
@@ -453,10 +448,8 @@ void frmCtl::Command1_Click(int k) {
         Command2[0]->setEnabled(true);
         Command2[1]->setEnabled(true);
         Check1->setEnabled(true);
-        if (opt::IsSelected(o.Option4[0]) || opt::IsSelected(o.Option4[1]))
-            TicketDateText = platform::clock().now().date().toString(QStringLiteral("MM-dd-yyyy"));
-        else
-            TicketDateText = o.Label10->text();
+        TicketDateText = panel::TicketDate(opt::IsSelected(o.Option4[0]) || opt::IsSelected(o.Option4[1]),
+                                           platform::clock().now().date(), o.Label10->text());
         DispData(st.CurrentStopIndex + 1);
     } catch (const vb::Error& e) {
         MsgBox(RouteSettingErrorMessage(e.number(), e.description()), vb::vbOKOnly, QString(), this);
@@ -476,19 +469,32 @@ void frmCtl::Command2_Click(int k) {
     }
     const int r = st.CurrentStopIndex + 1;
     ::frmOption& o = forms::frmOption();
-    QString file;
-    if (opt::IsSelected(o.Option2[0])) {
-        file = o.txtSelectSound[7]->text();
-    } else {
-        // The sound chosen by a column of the fare data; no column chosen, no sound.
-        const int column = opt::ListIndex(o.Combo1) + 1;
-        const int v = column >= 1 ? app::RouteTable()(r).Fares(column) : 0;
-        if (v >= 1 && v <= 3)
-            file = o.txtSelectSound[7 + v]->text();
+    if (const std::optional<int> sound = panel::SteppingSound(
+            opt::IsSelected(o.Option2[0]), opt::ListIndex(o.Combo1), app::RouteTable()(r))) {
+        const QString file = o.txtSelectSound[static_cast<size_t>(*sound)]->text();
+        if (!file.isEmpty())
+            mdlSndAPI::PlaySoundFile(file, QStringLiteral("S2"), opt::IsSelected(o.Option6[0]), 0);
     }
-    if (!file.isEmpty())
-        mdlSndAPI::PlaySoundFile(file, QStringLiteral("S2"), opt::IsSelected(o.Option6[0]), 0);
     DispData(r);
+}
+
+void frmCtl::DispData(int n) {
+    app::RouteState& st = app::routeState();
+    ::Form1& board = forms::Form1();
+    st.Show41To60Next = false;
+    st.PagedStopRow = static_cast<int16_t>(n);
+    // Cells below the start section are left as they are.
+    board.ShowStopPage(n, board::Page::Tickets1To40, st.StartSection);
+    RefreshTicketPreview(n);
+    DoEvents();
+    // A tick run by DoEvents can only have shown row n, and the name is taken fresh here.
+    board.ChimeiCtl->SetChimei(app::RouteTable()(n).Name);
+    board.Timer2.setEnabled(board.Is41To60Data(n));
+    DoEvents();
+}
+
+void frmCtl::RefreshTicketPreview(int) {
+    // The ticket preview draws here once a ticket plug-in can be chosen.
 }
 
 void frmCtl::Check1_Click() {
@@ -589,8 +595,7 @@ int frmCtl::BacklightIndex() const {
     return opt::IsSelected(Option4[1]) ? 1 : 2;
 }
 
-void frmCtl::GetCtrlDataInfo() {
-    settings::SettingsRecord& r = mdlIniIo::Record();
+void frmCtl::GetCtrlDataInfo(settings::SettingsRecord& r) {
     r.PanelLeft = twips::fromPx(frameGeometry().left());
     r.PanelTop = twips::fromPx(frameGeometry().top());
     r.ScrollSpeed = HScroll1[0]->value();
@@ -600,8 +605,7 @@ void frmCtl::GetCtrlDataInfo() {
     r.LateNightFare = static_cast<int16_t>(opt::CheckValue(Check2));
 }
 
-void frmCtl::SetCtrlDataInfo() {
-    const settings::SettingsRecord& r = mdlIniIo::Record();
+void frmCtl::SetCtrlDataInfo(const settings::SettingsRecord& r) {
     cornerScreen_ = QRect(); // the saved place wins over the start-up corner
     move(twips::toPx(r.PanelLeft), twips::toPx(r.PanelTop));
     // A value its control cannot take ends the restore.

@@ -7,6 +7,9 @@
 #include <array>
 #include <cstdint>
 
+namespace settings {
+struct SettingsRecord;
+}
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -92,8 +95,8 @@ public:
     void cmdTapeStop_Click();
     void cmdTapeSet_Click();
     // Panel state to and from the settings record.
-    void GetCtrlDataInfo();
-    void SetCtrlDataInfo();
+    void GetCtrlDataInfo(settings::SettingsRecord& record);
+    void SetCtrlDataInfo(const settings::SettingsRecord& record);
 
     // Applies backlight state s: panel picture and label colour.
     void Option4_Click(int s);
@@ -105,9 +108,6 @@ public:
 
     // Puts row n of the route table on the board.
     void DispData(int n);
-    // The information digits of row n, written over the fares.
-    void ShowInformationDigits(int n);
-    bool lateNight() const;
 
     // Reads the route's fare file; shows the refusal messages and returns false on a refusal.
     // Errors are raised to the caller, which traps them for the whole route setting.

@@ -1,8 +1,9 @@
 #pragma once
 // The board's timer control: it ticks only while enabled *and* its interval is above 0 (interval 0
-// means "no ticks", unlike a QTimer, which would spin), on a 1/64 s clock as on the systems the board
-// was designed for: a period is rounded up to whole 15.625 ms steps, so interval 1 ticks 64 times a
-// second on average and interval 1000 exactly once a second.
+// means "no ticks", unlike a QTimer, which would spin), on a 1/64 s clock: a period is rounded up to
+// whole 15.625 ms steps, so interval 1 ticks 64 times a second on average and interval 1000 exactly
+// once a second. The scroller's speeds keep their pace on that clock: at speed 1 a long stop name
+// climbs 64 pixels a second, not a thousand.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -22,7 +23,8 @@ public:
     bool Enabled() const { return enabled_; }
     void setEnabled(bool on);
     int Interval() const { return interval_; }
-    // Changing the interval restarts the period from now, as the original control did.
+    // Changing the interval restarts the period from now, so a new interval counts from the moment
+    // it is set rather than from the last tick.
     void setInterval(int milliseconds);
 
     // The average period actually ticked, in milliseconds; 0 when the timer cannot tick.

@@ -1,16 +1,17 @@
 #include "platform/clock.h"
 
+#include "platform/replaceable.h"
+
 namespace platform {
 namespace {
-SystemClock systemClock;
-Clock* current = &systemClock;
+Replaceable<Clock, SystemClock> current;
 } // namespace
 
 Clock& clock() {
-    return *current;
+    return current.get();
 }
 void setClock(Clock* c) {
-    current = c ? c : &systemClock;
+    current.replace(c);
 }
 
 } // namespace platform

@@ -6,7 +6,7 @@
 
 namespace cp932 {
 
-// Characters that code page 932 cannot hold become "?", as the system conversion does.
+// Characters that code page 932 cannot hold become "?".
 QByteArray fromUnicode(const QString& text);
 
 // Bytes that form no character, and a lead byte with nothing after it, become U+FFFD each.

@@ -1,5 +1,7 @@
 #include "platform/event_pump.h"
 
+#include "platform/replaceable.h"
+
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
@@ -8,8 +10,7 @@
 
 namespace platform {
 namespace {
-QtEventPump qtPump;
-EventPump* current = &qtPump;
+Replaceable<EventPump, QtEventPump> current;
 } // namespace
 
 void QtEventPump::doEvents() {
@@ -29,10 +30,10 @@ void QtEventPump::endProcess(int exitCode) {
 }
 
 EventPump& events() {
-    return *current;
+    return current.get();
 }
 void setEvents(EventPump* pump) {
-    current = pump ? pump : &qtPump;
+    current.replace(pump);
 }
 
 } // namespace platform

@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -124,44 +124,28 @@ void CheckOpenForInput(const QString& path) {
 void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     const QFileInfo info(path);
     const bool folderExists = QFileInfo(info.absolutePath()).isDir();
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    QByteArray temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        vb::raise(vb::fileErrorFromErrno(errno, folderExists));
-    auto fail = [&](int number) {
-        ::close(fd);
-        ::unlink(temp.constData());
-        vb::raise(number);
-    };
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            fail(n < 0 && errno == ENOSPC ? vb::DiskFull
-                                          : (n < 0 && errno == EFBIG ? vb::DiskFull : vb::DeviceIoError));
-        p += n;
-        left -= n;
+    // A temporary file beside the old one, synced and renamed over it on commit; an old file's
+    // permissions carry over. Anything short of a commit removes the temporary file.
+    QSaveFile file(info.absoluteFilePath());
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (info.isDir())
+            vb::raise(vb::PathFileAccessError);
+        vb::raise(vb::fileErrorFromErrno(errno != 0 ? errno : EACCES, folderExists));
     }
-    // Keep the old file's permissions; a new file gets the usual ones.
-    struct stat old {};
-    if (::stat(target.constData(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
-    else
-        ::fchmod(fd, 0644);
-    if (::fsync(fd) != 0)
-        fail(vb::DeviceIoError);
-    if (::close(fd) != 0) {
-        ::unlink(temp.constData());
-        vb::raise(vb::DeviceIoError);
-    }
-    if (::rename(temp.constData(), target.constData()) != 0) {
+    // Flushed and checked before the commit: Qt 6.4's commit does not notice a failure of its own
+    // final flush and would rename the cut file over the old one.
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const int err = errno;
-        ::unlink(temp.constData());
-        vb::raise(vb::fileErrorFromErrno(err, folderExists));
+        file.cancelWriting();
+        vb::raise(err == ENOSPC || err == EFBIG ? vb::DiskFull : vb::DeviceIoError);
+    }
+    errno = 0;
+    if (!file.commit()) {
+        const int err = errno;
+        vb::raise(file.error() == QFileDevice::RenameError ? vb::fileErrorFromErrno(err, folderExists)
+                                                           : vb::DeviceIoError);
     }
 }
 

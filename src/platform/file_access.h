@@ -1,5 +1,5 @@
 #pragma once
-// File tests and reads with the board's classic error numbers.
+// File tests and reads, failing with the program's file error numbers.
 #include <QByteArray>
 #include <QString>
 
@@ -24,10 +24,10 @@ QByteArray ReadWholeFile(const QString& path);
 
 // Replaces the file with the bytes: they go to a new file in the same folder, which is flushed to
 // disk and then renamed over the old one, so a failure at any point leaves the old file whole.
-// Raises the classic file errors (61 for a full disk, 75/76 for a bad folder, 57 for device trouble).
+// Raises the file errors (61 for a full disk, 75/76 for a bad folder, 57 for device trouble).
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
-// Opens a file for sequential binary reading; every failure raises the matching classic error, and a
+// Opens a file for sequential binary reading; every failure raises the matching file error, and a
 // read past the end raises 62.
 class BinaryReader {
 public:

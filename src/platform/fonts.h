@@ -1,5 +1,5 @@
 #pragma once
-// The faces the board was designed with are not on this system; this maps them onto the ones that
+// The faces the board's controls name are not on this system; this maps them onto the ones that
 // are, in one place (fontconfig would map the Japanese system faces to a Latin face).
 #include <QFont>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include "platform/replaceable.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -7,8 +9,7 @@
 
 namespace platform {
 namespace {
-QtDialogs qtDialogs;
-Dialogs* current = &qtDialogs;
+Replaceable<Dialogs, QtDialogs> current;
 } // namespace
 
 QString applicationTitle() {
@@ -36,39 +37,36 @@ int QtDialogs::messageBox(QWidget* owner, const QString& prompt, int style, cons
         box.setIcon(QMessageBox::NoIcon);
         break;
     }
+    // Qt's translations give the buttons their Japanese captions.
     struct Choice {
         QMessageBox::StandardButton button;
         int result;
-        const char* text;
     };
     std::vector<Choice> choices;
     switch (style & 0x7) {
     case vb::vbOKCancel:
-        choices = {{QMessageBox::Ok, vb::vbOK, "OK"}, {QMessageBox::Cancel, vb::vbCancel, "キャンセル"}};
+        choices = {{QMessageBox::Ok, vb::vbOK}, {QMessageBox::Cancel, vb::vbCancel}};
         break;
     case vb::vbYesNoCancel:
-        choices = {{QMessageBox::Yes, vb::vbYes, "はい(&Y)"},
-                   {QMessageBox::No, vb::vbNo, "いいえ(&N)"},
-                   {QMessageBox::Cancel, vb::vbCancel, "キャンセル"}};
+        choices = {
+            {QMessageBox::Yes, vb::vbYes}, {QMessageBox::No, vb::vbNo}, {QMessageBox::Cancel, vb::vbCancel}};
         break;
     case vb::vbYesNo:
-        choices = {{QMessageBox::Yes, vb::vbYes, "はい(&Y)"}, {QMessageBox::No, vb::vbNo, "いいえ(&N)"}};
+        choices = {{QMessageBox::Yes, vb::vbYes}, {QMessageBox::No, vb::vbNo}};
         break;
     default:
-        choices = {{QMessageBox::Ok, vb::vbOK, "OK"}};
+        choices = {{QMessageBox::Ok, vb::vbOK}};
         break;
     }
-    for (const Choice& c : choices) {
+    for (const Choice& c : choices)
         box.addButton(c.button);
-        box.button(c.button)->setText(QString::fromUtf8(c.text));
-    }
     box.setDefaultButton(choices.front().button);
     box.exec();
     const auto pressed = box.standardButton(box.clickedButton());
     for (const Choice& c : choices)
         if (c.button == pressed)
             return c.result;
-    // Escape on a box without a cancel button: the last choice (No or OK), as the system box does.
+    // Escape on a box without a cancel button answers with its last choice (No or OK).
     return choices.back().result;
 }
 
@@ -77,10 +75,10 @@ int QtDialogs::execModal(QDialog* dialog) {
 }
 
 Dialogs& dialogs() {
-    return *current;
+    return current.get();
 }
 void setDialogs(Dialogs* d) {
-    current = d ? d : &qtDialogs;
+    current.replace(d);
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 // A silent speech voice until the audio mixer provides the program's own.
+#include "platform/replaceable.h"
 #include "platform/speech_voice.h"
 
 namespace platform {
@@ -11,17 +12,16 @@ public:
     bool busy() const override { return false; }
 };
 
-SilentVoice silent;
-SpeechVoice* current = &silent;
+Replaceable<SpeechVoice, SilentVoice> current;
 
 } // namespace
 
 SpeechVoice& speechVoice() {
-    return *current;
+    return current.get();
 }
 
 void setSpeechVoice(SpeechVoice* voice) {
-    current = voice ? voice : &silent;
+    current.replace(voice);
 }
 
 } // namespace platform

@@ -10,6 +10,10 @@ Error::Error(int number, QString description)
     : number_(number), description_(std::move(description)),
       what_(QStringLiteral("%1: %2").arg(number).arg(description_).toStdString()) {}
 
+QString Error::message() const {
+    return QStringLiteral("エラー Code:%1\r\n内容:%2").arg(number_).arg(description_);
+}
+
 QString Error::describe(int number) {
     switch (number) {
     case InvalidProcedureCall:

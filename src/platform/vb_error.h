@@ -1,5 +1,6 @@
 #pragma once
-// The error type of the program: a classic run-time error number with a Japanese description.
+// The error type of the program: a run-time error number (53 file not found, 380 invalid property
+// value...) with a Japanese description.
 // Handlers trap it and show the number and/or the description, as the messages of the board expect.
 #include <QString>
 #include <exception>
@@ -40,8 +41,11 @@ public:
     int number() const { return number_; }
     const QString& description() const { return description_; }
     const char* what() const noexcept override { return what_.c_str(); }
+    // What a trapped error shows: "エラー Code:" with the number, a line break, "内容:" and the
+    // description.
+    QString message() const;
 
-    // Our own Japanese wording for each classic number; unknown numbers get a generic text.
+    // Our own Japanese wording for each number; unknown numbers get a generic text.
     static QString describe(int number);
 
 private:
@@ -52,7 +56,7 @@ private:
 
 [[noreturn]] void raise(int number);
 
-// Maps an errno value from a failed open/read onto the classic file error numbers.
+// Maps an errno value from a failed open/read onto the file error numbers.
 int fileErrorFromErrno(int err, bool parentFolderExists);
 
 } // namespace vb

@@ -1,11 +1,11 @@
 #pragma once
-// The resource library: the dialogs and helpers the board's routines call, under the names and with
-// the arguments in the order they have always used.
+// The resource library: the dialogs and helpers the board's routines call, under the library's own
+// names and argument order.
 //
-// Every text crosses this library in code page 932 (Shift_JIS), as it always has: each text argument
-// and each returned text is converted to the code page and back at the call, so a character the code
-// page cannot hold arrives, and comes back, as "?" (a chosen path included). This is deliberate; it
-// keeps the routines seeing exactly the texts they always saw.
+// Every text crosses this library in code page 932 (Shift_JIS): each text argument and each returned
+// text is converted to the code page and back at the call, so a character the code page cannot hold
+// arrives, and comes back, as "?" (a chosen path included). This is deliberate: the byte-wise helpers
+// count in that code page, and the routines see only texts that the board's files can hold.
 //
 // Every dialog is modal to its owner and is shown through platform::dialogs().execModal(), so tests
 // can answer it by finding its widgets by objectName.

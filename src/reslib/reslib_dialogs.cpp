@@ -14,7 +14,6 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -113,34 +112,7 @@ void putWord(std::array<uint8_t, 16>& record, int offset, int value) {
     record[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
-// The colour chooser's own captions, which come in English without Qt's translations installed.
-void captionColorDialogInJapanese(QColorDialog& dialog) {
-    static const QHash<QString, QString> words = {
-        {QStringLiteral("&Basic colors"), QStringLiteral("基本色(&B)")},
-        {QStringLiteral("&Custom colors"), QStringLiteral("作成した色(&C)")},
-        {QStringLiteral("Hu&e:"), QStringLiteral("色相(&E):")},
-        {QStringLiteral("&Sat:"), QStringLiteral("彩度(&S):")},
-        {QStringLiteral("&Val:"), QStringLiteral("明度(&V):")},
-        {QStringLiteral("&Red:"), QStringLiteral("赤(&R):")},
-        {QStringLiteral("&Green:"), QStringLiteral("緑(&G):")},
-        {QStringLiteral("Bl&ue:"), QStringLiteral("青(&U):")},
-        {QStringLiteral("A&lpha channel:"), QStringLiteral("不透明度(&L):")},
-        {QStringLiteral("&HTML:"), QStringLiteral("HTML(&H):")},
-        {QStringLiteral("&Pick Screen Color"), QStringLiteral("画面から色を取る(&P)")},
-        {QStringLiteral("&Add to Custom Colors"), QStringLiteral("作成した色に追加(&A)")},
-        {QStringLiteral("OK"), QStringLiteral("OK")},
-        {QStringLiteral("Cancel"), QStringLiteral("キャンセル")},
-    };
-    for (QLabel* l : dialog.findChildren<QLabel*>())
-        if (auto it = words.find(l->text()); it != words.end())
-            l->setText(*it);
-    for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
-        if (auto it = words.find(b->text()); it != words.end())
-            b->setText(*it);
-}
-
-// Qt's file dialog, in Japanese where its API allows, shown as a plain list (the detailed view's
-// column headings come in English without Qt's translations installed).
+// Qt's file dialog, shown as a plain list of names, with the accept button's caption given.
 void prepareFileDialog(QFileDialog& dialog, QWidget* owner, const QString& objectName,
                        const QString& acceptText) {
     dialog.setObjectName(objectName);
@@ -148,11 +120,7 @@ void prepareFileDialog(QFileDialog& dialog, QWidget* owner, const QString& objec
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setViewMode(QFileDialog::List);
     makeModalTo(dialog, owner);
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("場所:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("名前(&N):"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("種類:"));
     dialog.setLabelText(QFileDialog::Accept, acceptText);
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
 }
 
 QString firstSelected(QFileDialog& dialog) {
@@ -290,7 +258,6 @@ int32_t Zx3ChooseColor(QWidget* owner, uint32_t& color, std::array<uint32_t, 17>
     dialog.setObjectName(QStringLiteral("Zx3ChooseColor"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setWindowTitle(QStringLiteral("色の設定"));
-    captionColorDialogInJapanese(dialog);
     makeModalTo(dialog, owner);
     dialog.setCurrentColor(colors::toQColor(color));
 

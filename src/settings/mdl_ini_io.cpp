@@ -23,11 +23,6 @@ namespace mdlIniIo {
 namespace {
 QString pathOverride;
 
-settings::SettingsRecord& record() {
-    static settings::SettingsRecord r;
-    return r;
-}
-
 QByteArray readWholeFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -40,32 +35,25 @@ QByteArray readWholeFile(const QString& path) {
 
 void restoreCells(const settings::SettingsRecord& r) {
     ::Form1& board = forms::Form1();
+    const auto back = static_cast<quint32>(r.DegitBackColor), unlit = static_cast<quint32>(r.DegitBaseColor),
+               lit = static_cast<quint32>(r.DegitLitColor);
     for (int i = 1; i <= 40; ++i) {
         K_Degit* cell = board.Degit[i];
         const settings::CellInfo& c = r.Cells[static_cast<size_t>(i - 1)];
         cell->setZeroMode(c.ZeroMode);
         cell->setShift(c.Shift);
         cell->setFillZero(c.FillZero);
-        cell->setBackColor(static_cast<quint32>(r.DegitBackColor));
-        cell->setBaseForeColor(static_cast<quint32>(r.DegitBaseColor));
-        cell->setDegitForeColor(static_cast<quint32>(r.DegitLitColor));
+        cell->setColors(back, unlit, lit);
         // One space lights no segment.
         cell->setValue(QStringLiteral(" "));
     }
-    for (K_Degit* cell : board.TimeDegit) {
-        cell->setBackColor(static_cast<quint32>(r.DegitBackColor));
-        cell->setBaseForeColor(static_cast<quint32>(r.DegitBaseColor));
-        cell->setDegitForeColor(static_cast<quint32>(r.DegitLitColor));
-    }
+    for (K_Degit* cell : board.TimeDegit)
+        cell->setColors(back, unlit, lit);
     board.ChimeiCtl->setBackColor(static_cast<quint32>(r.ChimeiBackColor));
     board.ChimeiCtl->setForeColor(static_cast<quint32>(r.ChimeiForeColor));
 }
 
 } // namespace
-
-settings::SettingsRecord& Record() {
-    return record();
-}
 
 QString SettingsFilePath() {
     if (!pathOverride.isEmpty())
@@ -77,46 +65,41 @@ void setSettingsFilePath(const QString& path) {
     pathOverride = path;
 }
 
-QString FailureMessage(int number, const QString& description) {
-    return QStringLiteral("エラー Code:") + QString::number(number) + QStringLiteral("\r\n内容:") +
-           description;
-}
-
 void ReadIniInfo() {
-    settings::SettingsRecord& r = record();
     const QString path = SettingsFilePath();
     if (!QFileInfo(path).isFile())
         return;
     try {
         // A file shorter than the layout is damaged: nothing of it is restored.
-        r = settings::DecodeSettings(readWholeFile(path));
+        settings::SettingsRecord r = settings::DecodeSettings(readWholeFile(path));
         r.CellCount = settings::kCellCount;
         restoreCells(r);
-        forms::frmOption().SetOptionInfo();
-        forms::frmCtl().SetCtrlDataInfo();
-        forms::Form1().SetFormInfo();
+        forms::frmOption().SetOptionInfo(r);
+        forms::frmCtl().SetCtrlDataInfo(r);
+        forms::Form1().SetFormInfo(r);
         forms::frmOption().SetProp();
     } catch (const vb::Error& e) {
-        MsgBox(FailureMessage(e.number(), e.description()));
+        MsgBox(e.message());
     }
 }
 
 void WriteIniInfo() {
-    settings::SettingsRecord& r = record();
+    // Fields no window fills keep their defaults.
+    settings::SettingsRecord r;
     try {
         ::Form1& board = forms::Form1();
         for (int i = 1; i <= 40; ++i) {
             const K_Degit* cell = board.Degit[i];
             r.Cells[static_cast<size_t>(i - 1)] = {cell->Shift(), cell->ZeroMode(), cell->FillZero()};
         }
-        forms::frmOption().GetOptionInfo();
-        forms::frmCtl().GetCtrlDataInfo();
-        board.GetFormInfo();
+        forms::frmOption().GetOptionInfo(r);
+        forms::frmCtl().GetCtrlDataInfo(r);
+        board.GetFormInfo(r);
         const QByteArray bytes = settings::EncodeSettings(r);
         // Written beside the old file and renamed over it only once it is complete and on disk.
         platform::WriteFileAtomically(SettingsFilePath(), bytes);
     } catch (const vb::Error& e) {
-        MsgBox(FailureMessage(e.number(), e.description()));
+        MsgBox(e.message());
     }
 }
 

@@ -3,10 +3,6 @@
 // written once at an orderly quit.
 #include <QString>
 
-namespace settings {
-struct SettingsRecord;
-}
-
 namespace mdlIniIo {
 
 // Restores the options, window positions and cell settings, then applies the options; a missing
@@ -16,14 +12,8 @@ void ReadIniInfo();
 // record goes to a temporary file first, so a failed write leaves the previous file whole.
 void WriteIniInfo();
 
-// The staging record between the controls and the file.
-settings::SettingsRecord& Record();
-
 // The file: beside the program, unless a test points it elsewhere (an empty text puts it back).
 QString SettingsFilePath();
 void setSettingsFilePath(const QString& path);
-
-// The failure message.
-QString FailureMessage(int number, const QString& description);
 
 } // namespace mdlIniIo

@@ -1,6 +1,7 @@
 #include "sound/mdl_snd_api.h"
 
 #include "platform/file_access.h"
+#include "platform/replaceable.h"
 
 namespace sound {
 namespace {
@@ -12,16 +13,15 @@ public:
     void stopAll() override {}
 };
 
-SilentPlayer silent;
-Player* current = &silent;
+platform::Replaceable<Player, SilentPlayer> current;
 
 } // namespace
 
 Player& player() {
-    return *current;
+    return current.get();
 }
 void setPlayer(Player* p) {
-    current = p ? p : &silent;
+    current.replace(p);
 }
 
 } // namespace sound

@@ -229,6 +229,21 @@ TEST(DigitCell, ANewCellHasTheDefaultsAndShowsOnlyItsBackground) {
             ASSERT_EQ(img.pixel(x, y), QColor(128, 128, 128).rgb()) << "nothing drawn before a caller asks";
 }
 
+TEST(DigitCell, ColoursSetTogetherDrawAsSetOneByOne) {
+    auto together = makeCell();
+    together->setValue(-1);
+    together->setColors(colors::RGB(10, 20, 30), colors::RGB(40, 50, 60), colors::RGB(250, 240, 0));
+    auto apart = makeCell();
+    apart->setValue(-1);
+    apart->setBackColor(colors::RGB(10, 20, 30));
+    apart->setBaseForeColor(colors::RGB(40, 50, 60));
+    apart->setDegitForeColor(colors::RGB(250, 240, 0));
+    EXPECT_EQ(together->BackColor(), apart->BackColor());
+    EXPECT_EQ(together->BaseForeColor(), apart->BaseForeColor());
+    EXPECT_EQ(together->DegitForeColor(), apart->DegitForeColor());
+    EXPECT_EQ(together->image(), apart->image());
+}
+
 class SettingsDialog : public ::testing::Test {
 protected:
     void SetUp() override { platform::setDialogs(&dialogs); }

@@ -1,8 +1,10 @@
 #include "platform/file_access.h"
 #include "platform/vb_error.h"
 
+#include "support/file_size_limit.h"
 #include <QDir>
 #include <QFile>
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -45,7 +47,7 @@ TEST_F(FileAccess, FileExistsMatchesOrdinaryVisibleFilesOnly) {
     EXPECT_FALSE(platform::FileExists(QString()));
 }
 
-TEST_F(FileAccess, OpeningForInputReportsClassicNumbers) {
+TEST_F(FileAccess, OpeningForInputReportsFileErrorNumbers) {
     EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("12.hy3")); }), 0);
     EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("13.hy3")); }), vb::FileNotFound);
     EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("nowhere/12.hy3")); }), vb::PathNotFound);
@@ -56,6 +58,42 @@ TEST_F(FileAccess, ReadingPastTheEndRaises62) {
     platform::BinaryReader in(at("12.hy3"));
     EXPECT_EQ(in.readBytes(2), QByteArray("ab"));
     EXPECT_EQ(errorOf([&] { in.readInt16(); }), vb::InputPastEndOfFile);
+}
+
+TEST_F(FileAccess, WritingReplacesTheWholeFileKeepsItsPermissionsAndLeavesNoTemporaryFile) {
+    QFile::setPermissions(at("12.hy3"), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(errorOf([&] { platform::WriteFileAtomically(at("12.hy3"), "new"); }), 0);
+    EXPECT_EQ(errorOf([&] { platform::WriteFileAtomically(at("fresh.in4"), "made"); }), 0);
+    QFile replaced(at("12.hy3"));
+    ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+    EXPECT_EQ(replaced.readAll(), QByteArray("new"));
+    EXPECT_EQ(replaced.permissions() & 0x7777,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_TRUE(QFile::permissions(at("fresh.in4")) & QFile::ReadOther) << "a new file is readable as usual";
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, (QStringList{QStringLiteral(".hidden.bmp"), QStringLiteral("12.hy3"),
+                                 QStringLiteral("fresh.in4")}));
+}
+
+TEST_F(FileAccess, WritingWhereNoFileCanBeReportsFileErrorNumbers) {
+    EXPECT_EQ(errorOf([&] { platform::WriteFileAtomically(at("nowhere/604.in4"), "x"); }), vb::PathNotFound);
+    EXPECT_EQ(errorOf([&] { platform::WriteFileAtomically(at("folder.bmp"), "x"); }),
+              vb::PathFileAccessError);
+}
+
+TEST_F(FileAccess, AWriteCutShortRaises61AndLeavesTheOldFileWhole) {
+    int number = 0;
+    {
+        const FileSizeLimit limit(100);
+        number = errorOf([&] { platform::WriteFileAtomically(at("12.hy3"), QByteArray(641, 'x')); });
+    }
+    EXPECT_EQ(number, vb::DiskFull);
+    QFile old(at("12.hy3"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("abc"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("12.hy3")})
+        << "no temporary file is left";
 }
 
 } // namespace

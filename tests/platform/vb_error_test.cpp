@@ -20,7 +20,11 @@ TEST(VbError, CarriesNumberAndItsOwnDescription) {
     EXPECT_THROW(vb::raise(53), vb::Error);
 }
 
-TEST(VbError, MapsFailedOpensOntoClassicNumbers) {
+TEST(VbError, MessageShowsCodeThenDescriptionOnTheNextLine) {
+    EXPECT_EQ(vb::Error(62, QStringLiteral("説明")).message(), QStringLiteral("エラー Code:62\r\n内容:説明"));
+}
+
+TEST(VbError, MapsFailedOpensOntoFileErrorNumbers) {
     struct Case {
         int err;
         bool parentExists;

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSysInfo>
@@ -277,6 +278,32 @@ TEST_F(ReslibDialogs, ChooseColorPreselectsTheCurrentColourAndStoresTheChoiceRed
         EXPECT_NE(reslib::Zx3ChooseColor(nullptr, color, custom), 0);
         EXPECT_EQ(color, c.stored);
     }
+}
+
+// The standard dialogs' own captions come from Qt's Japanese translations, installed at start.
+TEST_F(ReslibDialogs, StandardDialogsAndMessageBoxButtonsSpeakJapanese) {
+    QStringList colourButtons;
+    answer<QColorDialog>([&](QColorDialog* d) {
+        for (const QAbstractButton* b : d->findChildren<QAbstractButton*>())
+            colourButtons << b->text();
+        return int(QDialog::Rejected);
+    });
+    uint32_t color = 0;
+    std::array<uint32_t, 17> custom{};
+    reslib::Zx3ChooseColor(nullptr, color, custom);
+    EXPECT_TRUE(colourButtons.contains(QStringLiteral("キャンセル")))
+        << colourButtons.join(u'|').toStdString();
+
+    QMessageBox box;
+    const struct {
+        QMessageBox::StandardButton button;
+        const char* caption;
+    } buttons[] = {{QMessageBox::Yes, "はい(&Y)"},
+                   {QMessageBox::No, "いいえ(&N)"},
+                   {QMessageBox::Cancel, "キャンセル"},
+                   {QMessageBox::Ok, "OK"}};
+    for (const auto& b : buttons)
+        EXPECT_EQ(box.addButton(b.button)->text(), QString::fromUtf8(b.caption));
 }
 
 TEST_F(ReslibDialogs, ChooseColorLoadsTheCustomColoursAndWritesThemBackEitherWay) {

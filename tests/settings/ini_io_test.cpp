@@ -13,6 +13,7 @@
 #include "settings/mdl_ini_io.h"
 #include "settings/settings_record.h"
 #include "support/fare_file_builder.h"
+#include "support/file_size_limit.h"
 #include "support/session_fixture.h"
 
 #include <QCheckBox>
@@ -23,8 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -38,7 +37,6 @@ protected:
     void restart() {
         session.reset();
         dialogs.messages.clear();
-        mdlIniIo::Record() = settings::SettingsRecord{};
         session = std::make_unique<app::Session>();
         startProgram();
     }
@@ -142,6 +140,51 @@ TEST_F(SettingsFile, EverythingComesBackInAFreshSetOfWindows) {
     EXPECT_EQ(board().lblSeiriNum[1]->text(), QStringLiteral("無 券"));
 }
 
+// Every option of the record, each away from its default, survives the dialog's restore and save:
+// an option left out of the binding table, or bound to the wrong control, comes back different.
+TEST_F(SettingsFile, EveryOptionGoesThroughTheDialogAndBackUnchanged) {
+    startProgram();
+    settings::SettingsRecord r;
+    int n = 0;
+    for (QString* t :
+         {&r.FareFolder, &r.TapeFolder, &r.OffPanelPath, &r.On1PanelPath, &r.On2PanelPath, &r.RouteSetSound,
+          &r.ResetSound, &r.StepSound, &r.StepSound1, &r.StepSound2, &r.StepSound3, &r.PreSound, &r.PreSound1,
+          &r.PreSound2, &r.PreSound3, &r.PluginPath, &r.FixedDate})
+        *t = QStringLiteral("/値/%1").arg(++n);
+    for (int32_t* c : {&r.SeiriColorOff, &r.SeiriColorOn1, &r.SeiriColorOn2, &r.DegitBackColor,
+                       &r.DegitBaseColor, &r.DegitLitColor, &r.ChimeiBackColor, &r.ChimeiForeColor})
+        *c = 0x010203 * ++n;
+    for (int16_t* c : {&r.ShowStopOrder, &r.StopOrderFromZero, &r.ShowSeiriNum, &r.ShowRouteNum,
+                       &r.ShowColumn, &r.ChimeiBold, &r.UseSeiriPrev, &r.SeiriZeroPad})
+        *c = 1;
+    r.AutoSeiriNum = 0;
+    r.SwitchInterval = 4321;
+    r.SeiriNumStyle = 11;
+    r.StopOrderCell = 1;
+    r.SeiriNumCell = 2;
+    r.RouteNumCell = 3;
+    r.ColumnCell = 4;
+    r.ColumnIndex = 149;
+    r.ChimeiFontMode = 4;
+    r.StepSoundColumn = 77;
+    // Each pair of choices the other way round.
+    r.PanelAuto = 0, r.PanelEach = -1;
+    r.OffBuiltIn = 0, r.OffUser = -1;
+    r.On1BuiltIn = 0, r.On1User = -1;
+    r.On2BuiltIn = 0, r.On2User = -1;
+    r.StepSoundAlways = 0, r.StepSoundByColumn = -1, r.StepSoundSync = -1, r.StepSoundAsync = 0;
+    r.PreSoundAlways = 0, r.PreSoundByFlag = -1, r.PreSoundSync = 0, r.PreSoundAsync = -1;
+    r.DateEachPrint = 0, r.DateAtRouteSet = -1, r.DateFixed = 0;
+    for (size_t i = 0; i < r.CustomColors.size(); ++i)
+        r.CustomColors[i] = static_cast<uint32_t>(0x101010 * (i + 1));
+
+    options().SetOptionInfo(r);
+    settings::SettingsRecord saved;
+    options().GetOptionInfo(saved);
+    EXPECT_EQ(saved, r) << "the window state fields stay at their defaults on both sides";
+    EXPECT_EQ(settings::EncodeSettings(saved), settings::EncodeSettings(r));
+}
+
 TEST_F(SettingsFile, NoToTheQuitQuestionWritesNothing) {
     startProgram();
     dialogs.answers = {vb::vbNo};
@@ -178,9 +221,7 @@ TEST_F(SettingsFile, ValuesTheirControlsCannotTakeStopTheRestoreThere) {
         dialogs.messages.clear();
         restart();
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].prompt,
-                  mdlIniIo::FailureMessage(vb::InvalidPropertyValue,
-                                           vb::Error::describe(vb::InvalidPropertyValue)));
+        EXPECT_EQ(dialogs.messages[0].prompt, vb::Error(vb::InvalidPropertyValue).message());
         EXPECT_EQ(dialogs.messages[0].style, vb::vbOKOnly);
         c.restoredBefore(options());
         c.notRestoredAfter(options());
@@ -193,8 +234,7 @@ TEST_F(SettingsFile, AShortFileIsDamagedAndNothingIsRestored) {
     writeFile(path, settings::EncodeSettings(r).chopped(1));
     startProgram();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].prompt,
-              mdlIniIo::FailureMessage(vb::InputPastEndOfFile, vb::Error::describe(vb::InputPastEndOfFile)));
+    EXPECT_EQ(dialogs.messages[0].prompt, vb::Error(vb::InputPastEndOfFile).message());
     EXPECT_EQ(options().Text2[0]->text(), QString());
     EXPECT_EQ(board().Degit[1]->Value(), QVariant(QString())) << "the cells keep their start-up look";
 }
@@ -207,14 +247,10 @@ TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileWhole) {
     writeFile(path, before);
     options().Text2[0]->setText(QStringLiteral("/new"));
     // No file of this process may grow past 100 bytes: the write fails half-way, as on a full disk.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    mdlIniIo::WriteIniInfo();
-    setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        const FileSizeLimit limit(100);
+        mdlIniIo::WriteIniInfo();
+    }
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].prompt.startsWith(QStringLiteral("エラー Code:")));
     EXPECT_EQ(fileBytes(), before) << "the previous settings are whole";

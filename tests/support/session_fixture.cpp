@@ -23,7 +23,6 @@ void SessionTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
     // Never the file beside the test program: each test starts as a first start.
     mdlIniIo::setSettingsFilePath(dir.filePath(QStringLiteral("604.in4")));
-    mdlIniIo::Record() = settings::SettingsRecord{};
     session = std::make_unique<app::Session>();
 }
 

@@ -1,5 +1,6 @@
 // The widget tests run in one offscreen application.
 #include "platform/fonts.h"
+#include "platform/translations.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     fonts::installSubstitutions();
+    platform::installQtTranslations();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -188,6 +188,19 @@ void ChimeiCtl_BT::SetChimei(const QString& strText) {
     }
 }
 
+void ChimeiCtl_BT::DrawDot16(int32_t X, int32_t y, QString& strText) {
+    work_->clear();
+    if (strText.isEmpty())
+        return;
+    const dot16::Placement at = dot16::adaptForVertical(strText, fontMode_);
+    const bool mincho = dot16::usesMincho(fontMode_, dot16::charCode(strText));
+    work_->setBold(fontBold_);
+    work_->draw(strText, at.x, at.y, mincho);
+    dot16::sample(work_->image(), at.transpose, Picture1->image(), X, y,
+                  colors::toQColor(Picture1->foreColor()).rgb());
+    Picture1->update();
+}
+
 void ChimeiCtl_BT::Timer1_Timer() {
     const int h = height();
     scrollTop_ -= 1;

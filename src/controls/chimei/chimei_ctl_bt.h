@@ -42,8 +42,9 @@ protected:
 
 private:
     QImage image_;
-    quint32 backColor_ = 0x808080;
-    quint32 foreColor_ = 48895;
+    // The control gives the strip its colours as soon as it is made.
+    quint32 backColor_ = 0;
+    quint32 foreColor_ = 0;
 };
 
 class ChimeiCtl_BT : public QWidget {
@@ -124,10 +125,11 @@ private:
 
     std::unique_ptr<dot16::WorkSurface> work_;
     QString name_;
-    qint16 speed_ = 5;
-    qint32 scrollStartWait_ = 1500;
-    qint16 mode_ = 2;
-    qint16 appearance_ = 1;
+    // Set by the constructor from the defaults of StoredProperties.
+    qint16 speed_ = 0;
+    qint32 scrollStartWait_ = 0;
+    qint16 mode_ = 0;
+    qint16 appearance_ = 0;
     qint16 fontMode_ = 0;
     bool fontBold_ = false;
     int32_t scrollTop_ = 0;

@@ -1,7 +1,5 @@
 #include "controls/chimei/draw_dot16.h"
 
-#include "controls/chimei/chimei_ctl_bt.h"
-#include "platform/colors.h"
 #include "platform/cp932.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
@@ -130,16 +128,3 @@ void sample(const QImage& work, bool transpose, QImage& strip, int X, int y, QRg
 }
 
 } // namespace dot16
-
-void ChimeiCtl_BT::DrawDot16(int32_t X, int32_t y, QString& strText) {
-    work_->clear();
-    if (strText.isEmpty())
-        return;
-    const dot16::Placement at = dot16::adaptForVertical(strText, fontMode_);
-    const bool mincho = dot16::usesMincho(fontMode_, dot16::charCode(strText));
-    work_->setBold(fontBold_);
-    work_->draw(strText, at.x, at.y, mincho);
-    dot16::sample(work_->image(), at.transpose, Picture1->image(), X, y,
-                  colors::toQColor(Picture1->foreColor()).rgb());
-    Picture1->update();
-}

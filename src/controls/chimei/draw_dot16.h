@@ -3,7 +3,7 @@
 // into a 16 x 16 work surface and read back pixel by pixel; every pure black pixel becomes one dot
 // of the strip, two pixels apart, so a character fills a 32 x 32 cell of 16 x 16 dots. The pieces
 // live here as plain functions so that the face rule and the sampling can be checked on their own;
-// ChimeiCtl_BT::DrawDot16 (defined in draw_dot16.cpp) strings them together.
+// ChimeiCtl_BT::DrawDot16 strings them together.
 #include <QFont>
 #include <QImage>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "controls/digit/k_degit.h"
 
+#include "controls/digit/degit_text.h"
+
 #include "platform/colors.h"
 #include "platform/twips.h"
 #include "reslib/reslib.h"
@@ -42,53 +44,6 @@ const Face& faceFor(qint16 style, qint16 size, bool bold) {
     const QFontMetricsF m(f);
     Face face{f, 1 + m.ascent()};
     return *cache.insert(key, face);
-}
-
-bool isNumberType(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A number, or a text that reads as one.
-bool readsAsNumber(const QVariant& v, double* out) {
-    if (isNumberType(v)) {
-        *out = v.toDouble();
-        return true;
-    }
-    if (v.typeId() != QMetaType::QString)
-        return false;
-    const QString t = v.toString().trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    *out = t.toDouble(&ok);
-    return ok;
-}
-
-QString plainText(const QVariant& v) {
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
-    }
-    return v.toString();
 }
 
 } // namespace
@@ -157,6 +112,13 @@ void K_Degit::setBackColor(quint32 c) {
     redraw();
 }
 
+void K_Degit::setColors(quint32 back, quint32 unlit, quint32 lit) {
+    backColor_ = back;
+    baseForeColor_ = unlit;
+    degitForeColor_ = lit;
+    redraw();
+}
+
 void K_Degit::setFillZero(qint16 f) {
     fillZero_ = f > keta_ ? keta_ : f;
 }
@@ -203,51 +165,6 @@ int32_t K_Degit::ShowSetDlg() {
     fillZero_ = fillZero;
     redraw();
     return result;
-}
-
-QString K_Degit::DisplayText(const QVariant& value, qint16 zeroMode, qint16 fillZero, qint16 shift) {
-    QVariant v = value.isValid() ? value : QVariant(QString());
-    double number = 0;
-    const bool numeric = readsAsNumber(v, &number);
-    const bool zero = numeric && number == 0;
-    const bool minusOne = numeric && number == -1;
-    const bool empty = v.typeId() == QMetaType::QString && v.toString().isEmpty();
-    switch (zeroMode) {
-    case 0:
-        if (empty || zero)
-            v = QString();
-        break;
-    case 1:
-        if (empty || zero)
-            v = 0;
-        break;
-    case 2:
-        if (minusOne)
-            v = 0;
-        else if (zero)
-            v = QString();
-        break;
-    case 3:
-        if (empty || zero || minusOne)
-            v = 0;
-        break;
-    default:
-        break; // negative modes leave the value alone
-    }
-
-    QString text;
-    double n = 0;
-    if (fillZero > 0 && readsAsNumber(v, &n)) {
-        const qint64 whole = std::llround(n);
-        const QString digits =
-            QString::number(whole < 0 ? -whole : whole).rightJustified(fillZero, QLatin1Char('0'));
-        text = whole < 0 ? QLatin1Char('-') + digits : digits;
-    } else {
-        text = plainText(v);
-    }
-    if (shift >= 1)
-        text += QString(shift, QLatin1Char(' '));
-    return text;
 }
 
 namespace {
@@ -325,7 +242,7 @@ void K_Degit::Draw(const QVariant& value, quint32 unlit, quint32 lit) {
         image_ = QImage(size(), QImage::Format_RGB32);
     image_.fill(colors::toQColor(backColor_));
     if (keta_ > 0) {
-        const QString text = DisplayText(value, zeroMode_, fillZero_, shift_).right(keta_);
+        const QString text = degit::DisplayText(value, zeroMode_, fillZero_, shift_).right(keta_);
         const int w = DigitCell(degitSize_).width();
         QPainter p(&image_);
         p.drawImage(0, 0, unlitRow(degitStyle_, degitSize_, digitBold_, keta_, backColor_, unlit));

@@ -50,6 +50,9 @@ public:
     void setUserSet(bool u) { userSet_ = u; }
     quint32 BackColor() const { return backColor_; }
     void setBackColor(quint32 c);
+    // Background, unlit and lit colour together with a single redraw: the board's cells take all
+    // three whenever options are applied or restored.
+    void setColors(quint32 back, quint32 unlit, quint32 lit);
 
     // true lights every segment of every position (lamp test); false blanks the cell.
     void ResetDegit(bool nMode);
@@ -66,10 +69,6 @@ public:
     // Size class -> one digit position in pixels, and the face of a style.
     static QSize DigitCell(qint16 degitSize);
     static QString FaceFamily(qint16 degitStyle);
-
-    // The zero rule, zero fill and shift applied to a value: the text whose last Keta characters
-    // are drawn lit. Plain so that it can be checked without drawing.
-    static QString DisplayText(const QVariant& value, qint16 zeroMode, qint16 fillZero, qint16 shift);
 
 signals:
     void DblClick();

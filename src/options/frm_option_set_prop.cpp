@@ -36,9 +36,7 @@ void frmOption::SetProp() {
         ::Form1::setLabelColor(board.lblSeiriNum[i], color);
     // 6, 7. Digit colours, blank cells included.
     auto paint = [this](K_Degit* cell) {
-        cell->setBackColor(Command8[0]->BackColor());
-        cell->setBaseForeColor(Command8[1]->BackColor());
-        cell->setDegitForeColor(Command8[2]->BackColor());
+        cell->setColors(Command8[0]->BackColor(), Command8[1]->BackColor(), Command8[2]->BackColor());
     };
     for (int i = 1; i <= 40; ++i)
         paint(board.Degit[i]);

@@ -1,0 +1,26 @@
+#include "board/page_options.h"
+
+#include "app/forms.h"
+#include "options/frm_option.h"
+#include "options/option_flags.h"
+#include "panel/frm_ctl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+namespace board {
+
+PageOptions CurrentPageOptions() {
+    const ::frmOption& o = forms::frmOption();
+    PageOptions out;
+    out.lateNight = opt::IsTicked(forms::frmCtl().Check2);
+    for (size_t i = 0; i < 4; ++i) {
+        out.digits.show[i] = opt::IsTicked(o.Check3[i]);
+        out.digits.cellList[i] = opt::ListIndex(o.Combo4[i]);
+    }
+    out.digits.countFromZero = opt::IsTicked(o.Check3[4]);
+    out.digits.columnList = opt::ListIndex(o.Combo4[4]);
+    return out;
+}
+
+} // namespace board
