@@ -7,7 +7,7 @@
 set -euo pipefail
 program=$1
 in4tool=$2
-demo=$3
+demo=$(cd "$3" && pwd)
 out=$4
 
 if [ -z "${E2E_INSIDE_X:-}" ]; then
@@ -43,7 +43,7 @@ sleep 4 # the lamp test
 # The tape group at (139, 84): "送り" at (44, 15), 38 x 46; "■" at (5, 62), 39 x 20.
 next_at=$(now)
 xdotool mousemove $((px + 139 + 44 + 19)) $((py + 84 + 15 + 23)) click 1
-sleep 3.5
+sleep 5
 stop_at=$(now)
 xdotool mousemove $((px + 139 + 5 + 19)) $((py + 84 + 62 + 10)) click 1
 sleep 1.5
@@ -63,10 +63,11 @@ check() { # WHAT VALUE OP LIMIT
     fail=1
   fi
 }
-echo "送り at ${next_at}s, ■ at ${stop_at}s"
+# The greeting's lead-in is sound 1; what sounds once it has ended is the voice.
+chime=$(soxi -D "$demo/sounds/lead-in-1.wav")
+echo "送り at ${next_at}s, ■ at ${stop_at}s, the chime lasts ${chime}s"
 check "the lead-in chime right after 送り" "$(peak "$next_at" 1)" ">" 0.1
-# The chime lasts about a second; what sounds two to three seconds on is the voice.
-check "the voice after the chime" "$(peak "$(awk -v t="$next_at" 'BEGIN { print t + 2 }')" 1.3)" ">" 0.05
+check "the voice after the chime" "$(peak "$(awk -v t="$next_at" -v c="$chime" 'BEGIN { print t + c + 0.5 }')" 1.2)" ">" 0.05
 check "silence soon after ■" "$(peak "$(awk -v t="$stop_at" 'BEGIN { print t + 0.3 }')" 1)" "<" 0.01
 if grep -q "unusable" "$out/program.log"; then
   echo "FAIL: $(grep unusable "$out/program.log")"

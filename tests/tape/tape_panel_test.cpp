@@ -282,10 +282,12 @@ TEST_F(PanelLayout, TheTapeGroupHasItsDesignedPlaceAndNothingOverlaps) {
                 << controls[j]->objectName().toStdString();
     }
     // Captions fit their buttons.
-    for (QPushButton* b : panel().findChildren<QPushButton*>())
-        if (!b->isHidden())
-            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width() - 2)
-                << b->objectName().toStdString();
+    for (QPushButton* b : panel().findChildren<QPushButton*>()) {
+        if (b->isHidden())
+            continue;
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width() - 2)
+            << b->objectName().toStdString();
+    }
 }
 
 // Start-up without a speech component.
