@@ -41,7 +41,7 @@ void JTalkSpeechEngine::reloadReadingsIfChanged() {
 
 QStringList JTalkSpeechEngine::Clauses(const QString& text) {
     reloadReadingsIfChanged();
-    return jtalk::SplitClauses(readings_.Apply(text));
+    return jtalk::SplitClauses(jtalk::NormalizeForSpeech(readings_.Apply(text)));
 }
 
 void JTalkSpeechEngine::speakWith(const jtalk::Installation& installation,
@@ -81,7 +81,9 @@ bool JTalkSpeechEngine::ShowSettings(QWidget* owner, const QString& title) {
             if (!s.voiceFile.isEmpty() && QFileInfo(s.voiceFile).isFile())
                 inst.voice = QFileInfo(s.voiceFile).absoluteFilePath();
             Stop();
-            speakWith(inst, s, jtalk::SplitClauses(r.Apply(VoiceSettingsDialog::SampleSentence())));
+            speakWith(inst, s,
+                      jtalk::SplitClauses(
+                          jtalk::NormalizeForSpeech(r.Apply(VoiceSettingsDialog::SampleSentence()))));
         });
     const int result = platform::dialogs().execModal(&dialog);
     // The sample goes with the dialog; an announcement that was speaking before goes on.

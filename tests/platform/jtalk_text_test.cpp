@@ -10,10 +10,6 @@
 
 namespace {
 
-QStringList clauses(const char* text) {
-    return jtalk::SplitClauses(QString::fromUtf8(text));
-}
-
 QStringList list(std::initializer_list<const char*> items) {
     QStringList l;
     for (const char* i : items)
@@ -48,6 +44,18 @@ TEST(SplitClauses, LongPiecesAreCutAtABlankOrDot) {
     EXPECT_EQ(pieces[1], name);
     for (const QString& p : jtalk::SplitClauses(QString(450, QChar(0x3044))))
         EXPECT_LE(p.size(), jtalk::kMaxClause);
+}
+
+TEST(NormalizeForSpeech, SmallKeBetweenKanjiReadsGaOrKaAfterANumeral) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c : {Case{"東ヶ原", "東が原"}, Case{"北ヶ丘ゴルフ場入口", "北が丘ゴルフ場入口"},
+                          Case{"霞ケ関", "霞が関"}, Case{"三ヶ月", "三か月"}, Case{"3ヶ所", "3か所"},
+                          Case{"ヶ原", "ヶ原"}, Case{"東ヶ", "東ヶ"}, Case{"ケーキ", "ケーキ"},
+                          Case{"東ヶはら", "東ヶはら"}, Case{"々ヶ谷", "々が谷"}})
+        EXPECT_EQ(jtalk::NormalizeForSpeech(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(Readings, ApplyReplacesTheLongestWrittenFormOnce) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHash>
 
 using route::StopRecord;
 
@@ -35,7 +36,8 @@ TEST_P(DemoRoute, CommittedFareFileIsWhatTheToolMakes) {
 }
 
 // The route's tape walks it from the first stop to the last: one stepping record per step, each
-// naming the stop it steps to, and only the three lead-in sounds the demo settings choose.
+// naming the stop it steps to (in kana where the voice's dictionary misreads the name), and only
+// the three lead-in sounds the demo settings choose.
 TEST_P(DemoRoute, TapeStepsAlongTheWholeRoute) {
     const QString route = QString::fromLatin1(GetParam());
     const std::vector<StopRecord> stops = route::ParseFareFile(DemoFile(route + QStringLiteral(".hy3")));
@@ -49,7 +51,11 @@ TEST_P(DemoRoute, TapeStepsAlongTheWholeRoute) {
             continue;
         ++stop;
         ASSERT_LT(stop, stops.size()) << "steps past the last stop";
-        const QString name = stops[stop].Name.section(QChar(0x30FB), 0, 0); // the first of a joined name
+        static const QHash<QString, QString> spoken = {
+            {QStringLiteral("城北中学校前"), QStringLiteral("じょうほく中学校前")},
+            {QStringLiteral("野田川橋"), QStringLiteral("のだがわばし")}};
+        QString name = stops[stop].Name.section(QChar(0x30FB), 0, 0); // the first of a joined name
+        name = spoken.value(name, name);
         EXPECT_TRUE(l.Text.contains(name)) << l.Text.toStdString();
     }
     EXPECT_EQ(stop, stops.size() - 1);

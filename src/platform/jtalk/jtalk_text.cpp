@@ -40,7 +40,33 @@ void appendCut(QStringList& out, QString piece) {
         out.append(piece);
 }
 
+bool isKanji(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || u == 0x3005;
+}
+
+bool isNumeral(QChar c) {
+    static const QString numerals = QStringLiteral("〇一二三四五六七八九十百千万何数");
+    return c.isDigit() || numerals.contains(c);
+}
+
 } // namespace
+
+QString NormalizeForSpeech(const QString& text) {
+    QString out = text;
+    for (qsizetype i = 1; i + 1 < out.size(); ++i) {
+        const char16_t u = out[i].unicode();
+        if (u != 0x30F6 && u != 0x30F5 && u != 0x30B1) // ヶ ヵ ケ
+            continue;
+        if (!isKanji(out[i + 1]))
+            continue;
+        if (isNumeral(out[i - 1]))
+            out[i] = QChar(0x304B); // か
+        else if (isKanji(out[i - 1]))
+            out[i] = QChar(0x304C); // が
+    }
+    return out;
+}
 
 QStringList SplitClauses(const QString& text) {
     QStringList pieces;

@@ -16,6 +16,10 @@ namespace jtalk {
 inline constexpr int kMaxClause = 200;
 QStringList SplitClauses(const QString& text);
 
+// Fixes for what the dictionary reads wrongly in place names whatever the place: "ヶ" (also "ヵ",
+// "ケ") between two kanji is read "が" (東ヶ原, 霞ケ関), after a numeral "か" (三ヶ月, 3ヶ所).
+QString NormalizeForSpeech(const QString& text);
+
 // Written forms and their readings in kana: the user's list of local names the dictionary reads
 // wrongly, applied to a sentence before it is synthesized.
 class Readings {
