@@ -99,6 +99,22 @@ TEST_F(JTalkEngine, StopSilencesAtOnceAndNothingMoreArrives) {
     EXPECT_GT(peak(voice.snapshot().samples), 2000);
 }
 
+TEST_F(JTalkEngine, AClauseTheVoiceCannotSayIsLeftOutAndTheRestIsSaid) {
+    create();
+    ASSERT_TRUE(engine->Speak(QStringLiteral("次は、한국、本町です。")));
+    // -1 from the failed clause on, while the last one is still being made.
+    QElapsedTimer t;
+    t.start();
+    while (voice.snapshot().queueCalls < 2 && t.elapsed() < 10000)
+        QThread::msleep(5);
+    EXPECT_EQ(voice.snapshot().queueCalls, 2);
+    EXPECT_EQ(state(), -1);
+    ASSERT_TRUE(engine->Speak(QStringLiteral("本町です。")));
+    EXPECT_EQ(state(), 1) << "a new request starts afresh";
+    ASSERT_TRUE(waitQuiet());
+    EXPECT_EQ(state(), 0);
+}
+
 TEST_F(JTalkEngine, WithoutAVoiceCreationFailsNamingIt) {
     jtalk::SearchPlaces places = jtalk::SearchPlaces::Defaults();
     places.voices = {config.filePath(QStringLiteral("none"))};

@@ -195,12 +195,20 @@ void Synthesizer::replaceStandby() {
     if (Spawn(wantedProgram_, wantedArguments_, standby_)) {
         standbyProgram_ = wantedProgram_;
         standbyArguments_ = wantedArguments_;
+    } else {
+        wantedProgram_.clear(); // tried again at the next request, not in a loop
     }
 }
 
 // Under the lock: the standby when it was started with these settings, else a new child.
 Child Synthesizer::takeChild(const QString& program, const QStringList& arguments) {
     Child child;
+    // A standby that has ended meanwhile (killed from outside) is no use.
+    siginfo_t info{};
+    if (standby_.pid > 0 &&
+        (::waitid(P_PID, static_cast<id_t>(standby_.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+         info.si_pid != 0))
+        Discard(standby_);
     if (standby_.pid > 0 && standbyProgram_ == program && standbyArguments_ == arguments) {
         child = standby_;
         standby_ = Child{};
@@ -289,9 +297,11 @@ void Synthesizer::run() {
             lock.lock();
             if (job.generation != generation_)
                 break;
+            // A clause the voice cannot say (a script it does not know) is left out; the
+            // rest of the sentence is still said, and the request counts as failed.
             if (!ok) {
                 failed_ = true;
-                break;
+                continue;
             }
             if (!samples.empty() && job.voice)
                 job.voice->queue(samples.data(), samples.size(), rate);
