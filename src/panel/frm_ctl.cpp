@@ -170,6 +170,7 @@ void frmCtl::buildListPanel() {
         l->setGeometry(48 + k * 25, 76, 24, 24);
         l->hide();
         l->setEnabled(false);
+        connect(l, &QListWidget::itemClicked, this, [this, k] { List3_Click(k); });
         List3[k] = l;
     }
     Command1[0] = new QPushButton(QStringLiteral("リセット"), Frame1[0]);
@@ -246,7 +247,8 @@ void frmCtl::buildDrivingControls() {
     Check4->setCheckable(true);
     Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
     Check4->setGeometry(twips::rect(4935, 45, 330, 300));
-    Check4->hide(); // shown once ticket plug-ins can be chosen
+    connect(Check4, &QPushButton::toggled, this, &frmCtl::Check4_Click);
+    buildTicketPreview();
 
     // The backlight switch exists but is never shown; OFF stays selected.
     Frame2 = new QGroupBox(QStringLiteral("バックライト"), this);
@@ -384,6 +386,10 @@ void frmCtl::List2_Click(int) {
     mdlSndAPI::PlaySoundFile(forms::frmOption().txtSelectSound[1]->text(), QStringLiteral("S1"), false, 0);
 }
 
+void frmCtl::List3_Click(int) {
+    mdlSndAPI::PlaySoundFile(forms::frmOption().txtSelectSound[0]->text(), QStringLiteral("S1"), false, 0);
+}
+
 void frmCtl::Frame1_DblClick(int k) {
     if (k < 0 || k > 1)
         return;
@@ -491,10 +497,6 @@ void frmCtl::DispData(int n) {
     board.ChimeiCtl->SetChimei(app::RouteTable()(n).Name);
     board.Timer2.setEnabled(board.Is41To60Data(n));
     DoEvents();
-}
-
-void frmCtl::RefreshTicketPreview(int) {
-    // The ticket preview draws here once a ticket plug-in can be chosen.
 }
 
 void frmCtl::Check1_Click() {

@@ -58,24 +58,30 @@ bool FileExists(const QString& pattern) {
     return !found.isEmpty();
 }
 
-QString ResolveIgnoringCase(const QString& path) {
+namespace {
+bool isRegularFile(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+} // namespace
+
+QString ResolveRegularFile(const QString& path) {
+    if (path.isEmpty())
+        return QString();
+    if (isRegularFile(path))
+        return path;
     const QFileInfo info(path);
-    if (path.isEmpty() || info.exists() || info.isSymLink())
-        return path;
     QDir dir(info.path());
-    const QString name = info.fileName();
-    if (name.isEmpty() || !dir.exists())
-        return path;
-    QString found;
+    if (info.fileName().isEmpty() || !dir.exists())
+        return QString();
+    QStringList matches;
     for (const QString& entry :
-         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!found.isEmpty())
-            return path;
-        found = entry;
-    }
-    return found.isEmpty() ? path : dir.filePath(found);
+         dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            matches.push_back(entry);
+    if (matches.size() != 1 || !isRegularFile(dir.filePath(matches[0])))
+        return QString();
+    return dir.filePath(matches[0]);
 }
 
 QByteArray ReadWholeFile(const QString& path) {

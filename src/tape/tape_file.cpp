@@ -114,7 +114,9 @@ std::vector<TapeLine> ParseTapeFile(const QByteArray& bytes) {
 }
 
 std::vector<TapeLine> ReadTapeFile(const QString& path) {
-    return ParseTapeFile(platform::ReadWholeFile(platform::ResolveIgnoringCase(path)));
+    // A name that resolves to no single regular file is read as it is, for the error it gives.
+    const QString resolved = platform::ResolveRegularFile(path);
+    return ParseTapeFile(platform::ReadWholeFile(resolved.isEmpty() ? path : resolved));
 }
 
 } // namespace tape

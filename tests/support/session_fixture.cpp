@@ -16,7 +16,7 @@ void SessionTest::SetUp() {
     platform::setDialogs(&dialogs);
     platform::setEvents(&pump);
     platform::setClock(&clock);
-    sound::setPlayer(&player);
+    platform::setMci(&mci);
     platform::setSpeechEngineFactory(speech.factory());
     platform::setSpeechVoice(&speechVoice);
     app::setModelNumber(QStringLiteral("604"));
@@ -29,7 +29,7 @@ void SessionTest::SetUp() {
 void SessionTest::TearDown() {
     session.reset();
     mdlIniIo::setSettingsFilePath(QString());
-    sound::setPlayer(nullptr);
+    platform::setMci(nullptr);
     platform::setSpeechVoice(nullptr);
     platform::setSpeechEngineFactory({});
     platform::setClock(nullptr);
@@ -49,6 +49,13 @@ void SessionTest::startProgram() {
 }
 ::frmOption& SessionTest::options() {
     return forms::frmOption();
+}
+
+QString SessionTest::putSound(const QString& fileName) {
+    const QString path = dir.filePath(fileName);
+    // Only the name's ending and the file's existence matter to the recorder.
+    writeFile(path, QByteArray("RIFF"));
+    return path;
 }
 
 QString SessionTest::putFareFile(const QString& fileName, const QByteArray& bytes) {

@@ -1,5 +1,5 @@
 // The announcement tape through the real panel, with recording doubles of the speech component and
-// of the sound player.
+// of the multimedia commands.
 #include "app/route_state.h"
 #include "options/frm_option.h"
 #include "options/option_flags.h"
@@ -46,13 +46,13 @@ protected:
     void setRoute(const char* digits) {
         setRouteFromKeypad(QString::fromLatin1(digits));
         speech.calls.clear();
-        player.played.clear();
+        mci.clear();
     }
     // The slots and file numbers played, e.g. "S3:4 S2:7".
     QString played() const {
         QStringList out;
-        for (const PlayedSound& p : player.played)
-            out << p.slot + QLatin1Char(':') +
+        for (const RecordingMci::Play& p : mci.plays())
+            out << p.alias.right(2) + QLatin1Char(':') +
                        p.file.section(QStringLiteral("sound"), 1).section(QLatin1Char('.'), 0, 0);
         return out.join(QLatin1Char(' '));
     }
@@ -84,13 +84,13 @@ TEST_F(TapePanel, ForwardPlaysTheFlagsSoundThenSpeaksAndStepsWhenTheRecordSaysSo
     EXPECT_EQ(stop(), 0);
 
     speech.calls.clear();
-    player.played.clear();
+    mci.clear();
     panel().cmdTapeNext->click(); // record 2: sound 2, then the ordinary step with its own sound
     EXPECT_EQ(calls(), spoke("次は、本町です。"));
     EXPECT_EQ(played(), QStringLiteral("S3:5 S2:7"));
     EXPECT_EQ(stop(), 1);
 
-    player.played.clear();
+    mci.clear();
     panel().cmdTapeNext->click(); // record 3: a quoted sentence with commas
     EXPECT_TRUE(speech.calls.contains(QStringLiteral("Speak:次は、市民病院前、市民病院前です。")));
     EXPECT_EQ(played(), QStringLiteral("S3:6 S2:7"));
@@ -101,7 +101,7 @@ TEST_F(TapePanel, SoundFlagsOutsideOneToThreeSpeakWithoutASound) {
     setRoute("12");
     for (int i = 0; i < 3; ++i)
         panel().cmdTapeNext->click();
-    player.played.clear();
+    mci.clear();
     speech.calls.clear();
     panel().cmdTapeNext->click(); // flag 0
     EXPECT_EQ(played(), QString());
@@ -116,7 +116,7 @@ TEST_F(TapePanel, BackRightAfterALoadMovesToOneSilentlyAndForwardThenAnnouncesTw
     panel().cmdTapeBack->click();
     EXPECT_EQ(mdlK_Tape::TapePosition(), 1);
     EXPECT_TRUE(speech.calls.isEmpty());
-    EXPECT_TRUE(player.played.empty());
+    EXPECT_TRUE(mci.plays().empty());
     EXPECT_EQ(stop(), 0) << "the first stop cannot go back";
     panel().cmdTapeNext->click();
     EXPECT_EQ(mdlK_Tape::TapePosition(), 2);
@@ -128,7 +128,7 @@ TEST_F(TapePanel, BackFollowsTheFlagOnS2AndStepsTheBoardBack) {
     for (int i = 0; i < 3; ++i)
         panel().cmdTapeNext->click();
     ASSERT_EQ(stop(), 2);
-    player.played.clear();
+    mci.clear();
     speech.calls.clear();
     panel().cmdTapeBack->click(); // record 2: sound 2 on S2, step back
     EXPECT_EQ(calls(), spoke("次は、本町です。"));
@@ -142,7 +142,7 @@ TEST_F(TapePanel, AlwaysTheSameSoundForwardButTheFlagsGoingBack) {
     panel().cmdTapeNext->click();
     panel().cmdTapeNext->click();
     EXPECT_EQ(played(), QStringLiteral("S3:3 S3:3 S2:7"));
-    player.played.clear();
+    mci.clear();
     panel().cmdTapeBack->click(); // record 1, flag 1
     EXPECT_EQ(played(), QStringLiteral("S2:4"));
 }
@@ -150,14 +150,13 @@ TEST_F(TapePanel, AlwaysTheSameSoundForwardButTheFlagsGoingBack) {
 TEST_F(TapePanel, WaitingForTheLeadInFollowsOption7) {
     setRoute("12");
     panel().cmdTapeNext->click();
-    ASSERT_EQ(player.played.size(), 1u);
-    EXPECT_TRUE(player.played[0].wait);
-    EXPECT_EQ(player.played[0].pauseMs, 0);
+    ASSERT_EQ(mci.plays().size(), 1u);
+    EXPECT_TRUE(mci.plays()[0].wait);
     opt::Select(options().Option7[1]);
-    player.played.clear();
+    mci.clear();
     panel().cmdTapeNext->click();
-    ASSERT_FALSE(player.played.empty());
-    EXPECT_FALSE(player.played[0].wait);
+    ASSERT_FALSE(mci.plays().empty());
+    EXPECT_FALSE(mci.plays()[0].wait);
 }
 
 TEST_F(TapePanel, ForwardOnTheLastRecordStaysSilentButStillStepsTheBoard) {
@@ -166,7 +165,7 @@ TEST_F(TapePanel, ForwardOnTheLastRecordStaysSilentButStillStepsTheBoard) {
     panel().cmdTapeNext->click();
     EXPECT_EQ(stop(), 1);
     speech.calls.clear();
-    player.played.clear();
+    mci.clear();
     panel().cmdTapeNext->click();
     EXPECT_EQ(mdlK_Tape::TapePosition(), 1);
     EXPECT_TRUE(speech.calls.isEmpty());
@@ -267,13 +266,15 @@ TEST_F(PanelLayout, TheTapeGroupHasItsDesignedPlaceAndNothingOverlaps) {
     EXPECT_EQ(panel().grpK_Tape->palette().color(QPalette::Window), QColor(150, 150, 150));
     EXPECT_EQ(panel().grpK_Tape->palette().color(QPalette::WindowText), QColor(255, 255, 0));
 
-    // Every control of the panel's own level, the hidden preview switch included (it shows once
-    // plug-ins can be chosen); the two route-entry panels share one place by design.
+    // Every shown control of the panel's own level within its designed width (the ticket preview
+    // lies beyond it, shown when the panel widens); the two route-entry panels share one place by
+    // design.
+    const QRect inside(QPoint(0, 0), twips::size(5295, 2595));
     std::vector<QWidget*> controls;
     for (QWidget* w : panel().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if ((!w->isHidden() || w == panel().Check4) && w != panel().Frame1[0])
+        if (!w->isHidden() && w != panel().Frame1[0] && w->x() < inside.width())
             controls.push_back(w);
-    const QRect inside = panel().rect();
+    EXPECT_NE(std::find(controls.begin(), controls.end(), panel().Check4), controls.end());
     for (size_t i = 0; i < controls.size(); ++i) {
         EXPECT_TRUE(inside.contains(controls[i]->geometry())) << controls[i]->objectName().toStdString();
         for (size_t j = i + 1; j < controls.size(); ++j)
