@@ -79,15 +79,15 @@ public:
     std::array<QScrollBar*, 2> HScroll1{};
     std::array<QLabel*, 2> Label1{};
     std::array<QLabel*, 2> Label3{};
-    QPushButton* Command4 = nullptr; // "設定..."
-    QPushButton* Command8 = nullptr; // version box
-    QGroupBox* grpK_Tape = nullptr;  // the announcement tape
+    QPushButton* Command4 = nullptr;    // "設定..."
+    QPushButton* Command8 = nullptr;    // version box
+    QGroupBox* grpK_Tape = nullptr;     // the announcement tape
     QPushButton* cmdTapeBack = nullptr; // "戻し"
     QPushButton* cmdTapeNext = nullptr; // "送り"
     QPushButton* cmdTapeStop = nullptr; // "■"
     QPushButton* cmdTapeSet = nullptr;  // "調整"
-    QPushButton* Check4 = nullptr;   // ">>": widens the panel for the ticket preview
-    QLabel* Label4 = nullptr;        // "整理券プレビュー"
+    QPushButton* Check4 = nullptr;      // ">>": widens the panel for the ticket preview
+    QLabel* Label4 = nullptr;           // "整理券プレビュー"
     TicketPicture* picSeirikenPrev = nullptr;
     QComboBox* Combo1 = nullptr; // company names offered by the ticket plug-in
     QMenu* MnuHide = nullptr;    // the picture's pop-up menu
