@@ -94,8 +94,17 @@ void BM_TapeNextToFirstSample(benchmark::State& state) {
         }
         mdlK_Tape::LoadTape(dir.path(), QStringLiteral("1"));
         QPushButton* next = forms::frmCtl().cmdTapeNext;
+        const bool fresh = state.range(0) == 0;
         for (auto _ : state) {
+            state.PauseTiming();
+            if (fresh) {
+                // A new component, which has made nothing yet: every clause is synthesized.
+                mdlK_Tape::ReleaseSpeech();
+                mdlK_Tape::InitSpeech();
+                QThread::msleep(150); // its waiting child is up, as it is long before a driver's press
+            }
             voice.clear();
+            state.ResumeTiming();
             const auto pressed = Clock::now();
             next->click();
             const auto first = voice.waitFirst();
@@ -108,7 +117,15 @@ void BM_TapeNextToFirstSample(benchmark::State& state) {
     platform::setEvents(nullptr);
     platform::setSpeechVoice(nullptr);
 }
-BENCHMARK(BM_TapeNextToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+// said_before 0: a component that has said nothing yet; 1: one that has said the sentence's first
+// clause ("次は、") before, as on a real tape from the second stop on.
+BENCHMARK(BM_TapeNextToFirstSample)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"said_before"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 // The same at the component alone: the request to the first samples.
 void BM_SpeakToFirstSample(benchmark::State& state) {
@@ -122,9 +139,12 @@ void BM_SpeakToFirstSample(benchmark::State& state) {
         return;
     }
     const QString text = QString::fromUtf8(kSentence);
-    QThread::msleep(200); // the waiting child is up
     for (auto _ : state) {
+        state.PauseTiming();
+        engine = JTalkSpeechEngine::Create(config.path(), jtalk::SearchPlaces::Defaults(), &why);
+        QThread::msleep(state.range(0)); // with 0 the waiting child is still starting
         voice.clear();
+        state.ResumeTiming();
         const auto start = Clock::now();
         engine->Stop();
         engine->Speak(text);
@@ -132,14 +152,15 @@ void BM_SpeakToFirstSample(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(first - start).count());
         state.PauseTiming();
         engine->Stop();
-        QThread::msleep(state.range(0));
         state.ResumeTiming();
     }
+    engine.reset();
     platform::setSpeechVoice(nullptr);
 }
+// A new component each time, pressed at once (pause 0) or once its waiting child is up (150 ms).
 BENCHMARK(BM_SpeakToFirstSample)
     ->Arg(0)
-    ->Arg(200)
+    ->Arg(150)
     ->ArgNames({"pause_ms"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
@@ -161,6 +182,10 @@ void BM_WholeSentence(benchmark::State& state) {
         QStringLiteral("次は、市民病院前、市民病院前です。お降りの方は、お近くのボタンでお知らせください。");
     double spoken = 0, made = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        engine = JTalkSpeechEngine::Create(config.path(), jtalk::SearchPlaces::Defaults(), &why);
+        QThread::msleep(150);
+        state.ResumeTiming();
         voice.clear();
         const auto start = Clock::now();
         engine->Speak(text);
@@ -172,6 +197,7 @@ void BM_WholeSentence(benchmark::State& state) {
     }
     state.counters["spoken_s"] = spoken / state.iterations();
     state.counters["made_per_spoken"] = made / spoken;
+    engine.reset();
     platform::setSpeechVoice(nullptr);
 }
 BENCHMARK(BM_WholeSentence)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -76,6 +76,21 @@ TEST_F(JTalkEngine, ASentenceBecomesAudibleSamplesClauseByClause) {
     EXPECT_GT(peak(s.samples), 2000) << "not silence";
 }
 
+TEST_F(JTalkEngine, ASentenceSaidAgainSoundsTheSame) {
+    create();
+    ASSERT_TRUE(engine->Speak(QStringLiteral("次は、本町です。")));
+    ASSERT_TRUE(waitQuiet());
+    const auto first = voice.snapshot().samples;
+    voice.clear();
+    ASSERT_TRUE(engine->Speak(QStringLiteral("次は、駅前です。"))); // "次は、" kept from before
+    ASSERT_TRUE(waitQuiet());
+    voice.clear();
+    ASSERT_TRUE(engine->Speak(QStringLiteral("次は、本町です。")));
+    ASSERT_TRUE(waitQuiet());
+    EXPECT_EQ(voice.snapshot().samples, first);
+    EXPECT_EQ(voice.snapshot().queueCalls, 6);
+}
+
 TEST_F(JTalkEngine, StopSilencesAtOnceAndNothingMoreArrives) {
     create();
     ASSERT_TRUE(engine->Speak(
@@ -109,7 +124,7 @@ TEST_F(JTalkEngine, AClauseTheVoiceCannotSayIsLeftOutAndTheRestIsSaid) {
         QThread::msleep(5);
     EXPECT_EQ(voice.snapshot().queueCalls, 2);
     EXPECT_EQ(state(), -1);
-    ASSERT_TRUE(engine->Speak(QStringLiteral("本町です。")));
+    ASSERT_TRUE(engine->Speak(QStringLiteral("発車します。"))); // not said before, so it takes a while
     EXPECT_EQ(state(), 1) << "a new request starts afresh";
     ASSERT_TRUE(waitQuiet());
     EXPECT_EQ(state(), 0);

@@ -135,6 +135,28 @@ TEST(ParseWav, MonoSixteenBitOnly) {
     EXPECT_FALSE(jtalk::ParseWav(QByteArray("not a wav"), s, rate));
 }
 
+TEST(ClauseCache, KeepsTheMostRecentlyUsedWithinItsBound) {
+    jtalk::ClauseCache cache(10);
+    auto entry = [](std::size_t n, int16_t v) {
+        return jtalk::ClauseCache::Entry{std::vector<int16_t>(n, v), 48000};
+    };
+    cache.insert(QStringLiteral("a"), entry(4, 1));
+    cache.insert(QStringLiteral("b"), entry(4, 2));
+    ASSERT_NE(cache.find(QStringLiteral("a")), nullptr); // a is now the most recent
+    cache.insert(QStringLiteral("c"), entry(4, 3));      // 12 > 10: b goes
+    EXPECT_EQ(cache.find(QStringLiteral("b")), nullptr);
+    ASSERT_NE(cache.find(QStringLiteral("a")), nullptr);
+    EXPECT_EQ(cache.find(QStringLiteral("a"))->samples, std::vector<int16_t>(4, 1));
+    EXPECT_EQ(cache.find(QStringLiteral("c"))->sampleRate, 48000);
+    EXPECT_EQ(cache.samples(), 8u);
+    cache.insert(QStringLiteral("a"), entry(2, 9)); // replaced, not counted twice
+    EXPECT_EQ(cache.samples(), 6u);
+    EXPECT_EQ(cache.find(QStringLiteral("a"))->samples, std::vector<int16_t>(2, 9));
+    cache.insert(QStringLiteral("huge"), entry(11, 0));
+    EXPECT_EQ(cache.find(QStringLiteral("huge")), nullptr);
+    EXPECT_EQ(cache.samples(), 6u);
+}
+
 class VoiceConfigTest : public ::testing::Test {
 protected:
     QString touch(const QString& rel, bool executable = false) {

@@ -161,6 +161,32 @@ void Discard(Child& child) {
     child = Child{};
 }
 
+const ClauseCache::Entry* ClauseCache::find(const QString& key) {
+    const auto it = index_.find(key);
+    if (it == index_.end())
+        return nullptr;
+    items_.splice(items_.begin(), items_, it.value());
+    return &items_.front().second;
+}
+
+void ClauseCache::insert(const QString& key, Entry entry) {
+    if (entry.samples.size() > max_)
+        return;
+    if (const auto it = index_.find(key); it != index_.end()) {
+        total_ -= it.value()->second.samples.size();
+        items_.erase(it.value());
+        index_.erase(it);
+    }
+    total_ += entry.samples.size();
+    items_.emplace_front(key, std::move(entry));
+    index_.insert(key, items_.begin());
+    while (total_ > max_) {
+        total_ -= items_.back().second.samples.size();
+        index_.remove(items_.back().first);
+        items_.pop_back();
+    }
+}
+
 Synthesizer::Synthesizer() : worker_([this] { run(); }) {}
 
 Synthesizer::~Synthesizer() {
@@ -277,9 +303,16 @@ void Synthesizer::run() {
         jobs_.pop_front();
         working_ = true;
         workingGeneration_ = job.generation;
+        const QString settingsKey = job.program + QChar(0x1F) + job.arguments.join(QChar(0x1F)) + QChar(0x1E);
         for (const QString& clause : job.clauses) {
             if (job.generation != generation_)
                 break;
+            const QString key = settingsKey + clause;
+            if (const ClauseCache::Entry* kept = cache_.find(key)) {
+                if (job.voice)
+                    job.voice->queue(kept->samples.data(), kept->samples.size(), kept->sampleRate);
+                continue;
+            }
             // Started under the lock, so that a stop either finds the child to kill or comes first.
             Child child = takeChild(job.program, job.arguments);
             const bool spawned = child.pid > 0;
@@ -305,6 +338,7 @@ void Synthesizer::run() {
             }
             if (!samples.empty() && job.voice)
                 job.voice->queue(samples.data(), samples.size(), rate);
+            cache_.insert(key, ClauseCache::Entry{std::move(samples), rate});
         }
         working_ = false;
     }

@@ -6,11 +6,13 @@
 #include "platform/jtalk/voice_config.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <sys/types.h>
 #include <thread>
@@ -41,6 +43,30 @@ bool Spawn(const QString& program, const QStringList& arguments, Child& child);
 // True when it ended with status 0.
 bool Finish(Child& child, const QByteArray& input, QByteArray* output,
             const std::function<void()>& beforeReap);
+
+// The samples of clauses made before, the most recently used kept, so that a clause said again
+// ("次は、" starts most announcements) sounds at once. Bounded by its total number of samples.
+class ClauseCache {
+public:
+    struct Entry {
+        std::vector<int16_t> samples;
+        int sampleRate = 0;
+    };
+    explicit ClauseCache(std::size_t maxSamples) : max_(maxSamples) {}
+    // nullptr when not kept; a hit becomes the most recently used.
+    const Entry* find(const QString& key);
+    // Keeps the entry, dropping the least recently used ones beyond the bound; an entry larger than
+    // the whole bound is not kept.
+    void insert(const QString& key, Entry entry);
+    std::size_t samples() const { return total_; }
+
+private:
+    using Item = std::pair<QString, Entry>;
+    std::list<Item> items_; // most recently used first
+    QHash<QString, std::list<Item>::iterator> index_;
+    std::size_t max_;
+    std::size_t total_ = 0;
+};
 
 class Synthesizer {
 public:
@@ -92,6 +118,7 @@ private:
     unsigned workingGeneration_ = 0;
     bool failed_ = false;
     bool quit_ = false;
+    ClauseCache cache_{std::size_t(4) << 20}; // about 90 s of speech, 8 MB
     std::thread worker_;
 };
 
