@@ -97,6 +97,7 @@ bool JTalkSpeechEngine::ShowSettings(QWidget* owner, const QString& title) {
     if (jtalk::FindInstallation(chosen, places_, found, nullptr))
         installation_ = found;
     settings_ = chosen;
+    synthesizer_.prepare(installation_, settings_);
     bool saved = jtalk::SaveVoiceSettings(configFolder_, settings_);
     readings_ = dialog.readings();
     QSaveFile f(jtalk::ReadingsFilePath(configFolder_));

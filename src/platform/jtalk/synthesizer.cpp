@@ -2,7 +2,9 @@
 
 #include "platform/speech_voice.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -252,8 +254,16 @@ void Synthesizer::speak(const Installation& installation, const VoiceSettings& s
     failed_ = false;
     if (clauses.isEmpty())
         return;
+    // The standby follows the settings last spoken with.
+    wantedProgram_ = installation.program;
+    wantedArguments_ = Arguments(installation, settings);
+    // A voice file replaced under the same name makes other samples.
+    const QFileInfo voiceFile(installation.voice);
+    const QString cacheKey = installation.program + QChar(0x1F) + wantedArguments_.join(QChar(0x1F)) +
+                             QChar(0x1F) + QString::number(voiceFile.size()) + QChar(0x1F) +
+                             QString::number(voiceFile.lastModified().toMSecsSinceEpoch()) + QChar(0x1E);
     jobs_.push_back(
-        Job{generation_, installation.program, Arguments(installation, settings), std::move(clauses), voice});
+        Job{generation_, installation.program, wantedArguments_, std::move(clauses), voice, cacheKey});
     wake_.notify_all();
 }
 
@@ -303,11 +313,10 @@ void Synthesizer::run() {
         jobs_.pop_front();
         working_ = true;
         workingGeneration_ = job.generation;
-        const QString settingsKey = job.program + QChar(0x1F) + job.arguments.join(QChar(0x1F)) + QChar(0x1E);
         for (const QString& clause : job.clauses) {
             if (job.generation != generation_)
                 break;
-            const QString key = settingsKey + clause;
+            const QString key = job.cacheKey + clause;
             if (const ClauseCache::Entry* kept = cache_.find(key)) {
                 if (job.voice)
                     job.voice->queue(kept->samples.data(), kept->samples.size(), kept->sampleRate);

@@ -98,6 +98,7 @@ private:
         QStringList arguments;
         QStringList clauses;
         platform::SpeechVoice* voice;
+        QString cacheKey; // the settings and the voice file's version the clauses are made with
     };
     void run();
     bool standbyWanted() const;
