@@ -9,6 +9,7 @@
 #include "options/wrapping_button.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
+#include "platform/message_box.h"
 #include "platform/twips.h"
 #include "reslib/reslib.h"
 
@@ -149,13 +150,28 @@ void frmOption::AddComboItem() {
     Combo2->setCurrentIndex(0);
 }
 
+namespace {
+
+// Only frame `index` of the set is shown. A frame that already is as it should be is left alone:
+// showing a frame lays out its whole page, which a dialog still hidden at start-up can leave until
+// it is first shown.
+template <typename Frames> void showOnly(const Frames& frames, int index) {
+    for (int i = 0; i < static_cast<int>(frames.size()); ++i) {
+        const bool shown = i == index;
+        if (frames[static_cast<size_t>(i)]->isHidden() != shown)
+            continue;
+        frames[static_cast<size_t>(i)]->setVisible(shown);
+    }
+}
+
+} // namespace
+
 void frmOption::Option1_Click(int index) {
     if (index < 0 || index >= static_cast<int>(Frame1.size()))
         return;
     Option1[index]->setChecked(true);
     // Only the page in front is shown, so focus never wanders into a page behind it.
-    for (int i = 0; i < static_cast<int>(Frame1.size()); ++i)
-        Frame1[i]->setVisible(i == index);
+    showOnly(Frame1, index);
     Frame1[index]->raise();
 }
 
@@ -163,8 +179,7 @@ void frmOption::Option5_Click(int index) {
     if (index < 0 || index >= static_cast<int>(Frame2.size()))
         return;
     Option5[index]->setChecked(true);
-    for (int i = 0; i < static_cast<int>(Frame2.size()); ++i)
-        Frame2[i]->setVisible(i == index);
+    showOnly(Frame2, index);
     Frame2[index]->raise();
 }
 
@@ -241,5 +256,14 @@ void frmOption::Command7_Click() {
 
 void frmOption::Command4_Click() {
     SetProp();
+    // The settings file keeps its format, so such a text would come back changed after a restart;
+    // the user hears of it now rather than finding it broken later.
+    const QStringList lost = TextsTheFileCannotKeep();
+    if (!lost.isEmpty())
+        MsgBox(QStringLiteral(
+                   "次の設定には設定ファイルに保存できない文字が含まれているため、次回の起動時には正しく"
+                   "戻りません。保存できる文字だけの名前にしてください。\r\n\r\n") +
+                   lost.join(QStringLiteral("\r\n")),
+               vb::vbExclamation | vb::vbOKOnly, QString(), this);
     hide();
 }

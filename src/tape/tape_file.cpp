@@ -114,9 +114,7 @@ std::vector<TapeLine> ParseTapeFile(const QByteArray& bytes) {
 }
 
 std::vector<TapeLine> ReadTapeFile(const QString& path) {
-    // A name that resolves to no single regular file is read as it is, for the error it gives.
-    const QString resolved = platform::ResolveRegularFile(path);
-    return ParseTapeFile(platform::ReadWholeFile(resolved.isEmpty() ? path : resolved));
+    return ParseTapeFile(platform::ReadWholeFile(path));
 }
 
 } // namespace tape

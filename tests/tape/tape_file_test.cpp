@@ -115,8 +115,9 @@ TEST(TapeFileParse, BytesThatAreNoCp932BecomeReplacementCharacters) {
 TEST(TapeFilePath, FolderRouteAndSuffix) {
     EXPECT_EQ(tape::TapeFilePath(QStringLiteral("/tapes"), QStringLiteral("12")),
               QStringLiteral("/tapes/12tp.csv"));
+    // The folder's separator as the fare folder gets it: a closing backslash becomes "/".
     EXPECT_EQ(tape::TapeFilePath(QStringLiteral("D:\\tapes\\"), QStringLiteral("12")),
-              QStringLiteral("D:\\tapes\\12tp.csv"));
+              QStringLiteral("D:\\tapes/12tp.csv"));
     EXPECT_EQ(tape::TapeFilePath(QString(), QStringLiteral("0")), QStringLiteral("0tp.csv"));
 }
 
