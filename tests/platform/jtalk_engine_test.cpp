@@ -66,7 +66,6 @@ protected:
 TEST_F(JTalkEngine, ASentenceBecomesAudibleSamplesClauseByClause) {
     create();
     ASSERT_TRUE(engine->Speak(QStringLiteral("次は、本町です。")));
-    EXPECT_EQ(state(), 1) << "speaking right after the request";
     ASSERT_TRUE(waitQuiet());
     EXPECT_EQ(state(), 0);
     const auto s = voice.snapshot();
@@ -101,6 +100,7 @@ TEST_F(JTalkEngine, StopSilencesAtOnceAndNothingMoreArrives) {
     while (voice.snapshot().queueCalls == 0 && t.elapsed() < 10000)
         QThread::msleep(1);
     ASSERT_GT(voice.snapshot().queueCalls, 0);
+    EXPECT_EQ(state(), 1) << "speaking while the later clauses are made";
     ASSERT_TRUE(engine->Stop());
     const auto stopped = voice.snapshot();
     EXPECT_EQ(stopped.clearCalls, 1);
@@ -124,7 +124,9 @@ TEST_F(JTalkEngine, AClauseTheVoiceCannotSayIsLeftOutAndTheRestIsSaid) {
         QThread::msleep(5);
     EXPECT_EQ(voice.snapshot().queueCalls, 2);
     EXPECT_EQ(state(), -1);
-    ASSERT_TRUE(engine->Speak(QStringLiteral("発車します。"))); // not said before, so it takes a while
+    // Not said before, and long, so it is still being made when the state is read.
+    ASSERT_TRUE(
+        engine->Speak(QStringLiteral("発車します。お立ちのお客様は、つり革や手すりにおつかまりください。")));
     EXPECT_EQ(state(), 1) << "a new request starts afresh";
     ASSERT_TRUE(waitQuiet());
     EXPECT_EQ(state(), 0);
