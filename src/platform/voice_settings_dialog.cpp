@@ -39,7 +39,7 @@ QPushButton* makeButton(const char* name, const QString& text) {
 VoiceSettingsDialog::VoiceSettingsDialog(QWidget* owner, const QString& title,
                                          const jtalk::VoiceSettings& settings,
                                          const jtalk::Readings& readings, Listen listen)
-    : QDialog(owner), listen_(std::move(listen)) {
+    : QDialog(owner), listen_(std::move(listen)), original_(settings) {
     setObjectName(QStringLiteral("VoiceSettings"));
     setWindowTitle(title);
     setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
@@ -142,7 +142,7 @@ void VoiceSettingsDialog::addReading(const QString& written, const QString& read
 }
 
 jtalk::VoiceSettings VoiceSettingsDialog::settings() const {
-    jtalk::VoiceSettings s;
+    jtalk::VoiceSettings s = original_; // what the dialog does not show stays as it was
     s.speed = speed_->value() / 100.0;
     s.pitch = pitch_->value();
     s.volume = volume_->value();

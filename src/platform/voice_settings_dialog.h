@@ -41,4 +41,5 @@ private:
     QLineEdit* voiceFile_;
     QTableWidget* readings_;
     Listen listen_;
+    jtalk::VoiceSettings original_;
 };

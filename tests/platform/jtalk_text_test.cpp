@@ -205,6 +205,15 @@ TEST_F(VoiceConfigTest, FindsEachPieceOrNamesWhatIsMissing) {
     ASSERT_TRUE(jtalk::FindInstallation(s, places(), found, nullptr));
     EXPECT_EQ(found.voice, voice);
     EXPECT_TRUE(jtalk::StillInstalled(found));
+    // Open JTalk and a dictionary installed elsewhere, named in the settings file.
+    jtalk::VoiceSettings elsewhere;
+    elsewhere.program = touch(QStringLiteral("opt/bin/open_jtalk"), true);
+    touch(QStringLiteral("opt/dic/sys.dic"));
+    elsewhere.dictionary = dir.filePath(QStringLiteral("opt/dic"));
+    jtalk::Installation other;
+    ASSERT_TRUE(jtalk::FindInstallation(elsewhere, places(), other, nullptr));
+    EXPECT_EQ(other.program, elsewhere.program);
+    EXPECT_EQ(other.dictionary, elsewhere.dictionary);
     QFile::remove(voice);
     EXPECT_FALSE(jtalk::StillInstalled(found));
 }
@@ -212,7 +221,8 @@ TEST_F(VoiceConfigTest, FindsEachPieceOrNamesWhatIsMissing) {
 TEST_F(VoiceConfigTest, SettingsFileKeepsValuesWithinTheirRanges) {
     const QString folder = dir.filePath(QStringLiteral("cfg"));
     EXPECT_EQ(jtalk::LoadVoiceSettings(folder), jtalk::VoiceSettings{});
-    jtalk::VoiceSettings s{1.25, -3, 4, QStringLiteral("/v/a.htsvoice")};
+    jtalk::VoiceSettings s{
+        1.25, -3, 4, QStringLiteral("/v/a.htsvoice"), QStringLiteral("/opt/open_jtalk"), QString()};
     ASSERT_TRUE(jtalk::SaveVoiceSettings(folder, s));
     EXPECT_EQ(jtalk::LoadVoiceSettings(folder), s);
     QFile f(jtalk::SettingsFilePath(folder));

@@ -67,6 +67,8 @@ VoiceSettings LoadVoiceSettings(const QString& configFolder) {
     v.pitch = clamped(s, "pitch", v.pitch, VoiceSettings::kMinPitch, VoiceSettings::kMaxPitch);
     v.volume = clamped(s, "volume", v.volume, VoiceSettings::kMinVolume, VoiceSettings::kMaxVolume);
     v.voiceFile = s.value(QStringLiteral("voice")).toString();
+    v.program = s.value(QStringLiteral("program")).toString();
+    v.dictionary = s.value(QStringLiteral("dictionary")).toString();
     return v;
 }
 
@@ -78,6 +80,14 @@ bool SaveVoiceSettings(const QString& configFolder, const VoiceSettings& setting
     s.setValue(QStringLiteral("pitch"), settings.pitch);
     s.setValue(QStringLiteral("volume"), settings.volume);
     s.setValue(QStringLiteral("voice"), settings.voiceFile);
+    // Written only when set, so that the file stays as small as the dialog's choices.
+    for (const auto& [key, value] : {std::pair{QStringLiteral("program"), settings.program},
+                                     std::pair{QStringLiteral("dictionary"), settings.dictionary}}) {
+        if (value.isEmpty())
+            s.remove(key);
+        else
+            s.setValue(key, value);
+    }
     s.sync();
     return s.status() == QSettings::NoError;
 }
@@ -111,7 +121,13 @@ bool FindInstallation(const VoiceSettings& settings, const SearchPlaces& places,
         return false;
     };
     Installation inst;
-    for (const QString& p : places.programs)
+    QStringList programs = places.programs;
+    QStringList dictionaries = places.dictionaries;
+    if (!settings.program.isEmpty())
+        programs.prepend(settings.program);
+    if (!settings.dictionary.isEmpty())
+        dictionaries.prepend(settings.dictionary);
+    for (const QString& p : programs)
         if (QFileInfo(p).isExecutable() && QFileInfo(p).isFile()) {
             inst.program = p;
             break;
@@ -119,7 +135,7 @@ bool FindInstallation(const VoiceSettings& settings, const SearchPlaces& places,
     if (inst.program.isEmpty())
         return fail(
             QStringLiteral("the speech program open_jtalk was not found (Debian package open-jtalk)"));
-    for (const QString& d : places.dictionaries)
+    for (const QString& d : dictionaries)
         if (isDictionary(d)) {
             inst.dictionary = d;
             break;

@@ -16,6 +16,10 @@ struct VoiceSettings {
     double pitch = 0.0;
     double volume = 0.0;
     QString voiceFile; // empty: the first voice found at its installed places
+    // Kept in the file only, for an Open JTalk or a dictionary installed elsewhere; empty: the
+    // installed places.
+    QString program;
+    QString dictionary;
 
     bool operator==(const VoiceSettings&) const = default;
 };
@@ -46,7 +50,7 @@ struct SearchPlaces {
     static SearchPlaces Defaults();
 };
 
-// Finds the three pieces: the chosen voice file first when it exists, then the search places.
+// Finds the three pieces: those the settings name first when they are there, then the search places.
 // False with one line naming what is missing in *missing.
 bool FindInstallation(const VoiceSettings& settings, const SearchPlaces& places, Installation& found,
                       QString* missing);
