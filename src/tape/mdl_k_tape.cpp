@@ -1,6 +1,7 @@
 #include "tape/mdl_k_tape.h"
 
 #include "app/forms.h"
+#include "app/session.h"
 #include "options/frm_option.h"
 #include "options/option_flags.h"
 #include "panel/frm_ctl.h"
@@ -74,7 +75,8 @@ void InitSpeech() {
             s.speechAvailable = true;
             return;
         }
-        std::cerr << "604: the announcement tape is unusable: " << whyNot.toStdString() << std::endl;
+        std::cerr << app::ModelNumber().toStdString()
+                  << ": the announcement tape is unusable: " << whyNot.toStdString() << std::endl;
     }
     s.speechAvailable = false;
     group->setTitle(QStringLiteral("音合使用不可"));
