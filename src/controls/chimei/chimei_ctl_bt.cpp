@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int kStripWidth = 37;
-// The widget covers the tallest viewport (the flat look's 195 rows); the viewport clips the rest.
-constexpr int kStripWindowHeight = 195;
 constexpr int kCellLeft = 2;
 constexpr int kCellHeight = 32;
 // Above this many two-byte cells the name no longer fits the line and scrolls.
@@ -51,7 +49,8 @@ CellLayout cellLayout(int k, qint16 mode) {
 ChimeiStrip::ChimeiStrip(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Picture1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setGeometry(0, 0, kStripWidth, kStripWindowHeight);
+    // The widget covers its viewport whatever the strip's place; the viewport clips the rest.
+    setGeometry(0, 0, kStripWidth, parent->height());
     image_ = QImage(kStripWidth, ChimeiCtl_BT::kLineHeight, QImage::Format_RGB32);
     clear();
 }
@@ -173,6 +172,7 @@ void ChimeiCtl_BT::setAppearance(qint16 v) {
         Picture2->resize(35, 185);
     else
         Picture2->resize(37, 195);
+    Picture1->QWidget::resize(kStripWidth, Picture2->height());
 }
 
 void ChimeiCtl_BT::setFontBold(bool v) {
