@@ -64,6 +64,7 @@ int openForReading(const QString& path) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         raiseOpenError(errno, path);
+    // Ordinary files only: a folder, a FIFO or a device is no user's file.
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);

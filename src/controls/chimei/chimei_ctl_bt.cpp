@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -50,15 +51,16 @@ CellLayout cellLayout(int k, qint16 mode) {
 ChimeiStrip::ChimeiStrip(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Picture1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setGeometry(0, 0, kStripWidth, ChimeiCtl_BT::kLineHeight);
-    image_ = blank(height());
+    // The widget covers its viewport whatever the strip's place; the viewport clips the rest.
+    setGeometry(0, 0, kStripWidth, parent->height());
+    image_ = blank(ChimeiCtl_BT::kLineHeight);
 }
 
 // One byte a pixel: entry 0 of the colour table is the back colour, the others the dot colours
 // drawn since the strip was last emptied. A long name's strip is 32 pixels a cell, over a million
 // rows for the longest name a fare file can hold, so a quarter of the memory matters.
 QImage ChimeiStrip::blank(int h) const {
-    QImage strip(width(), h, QImage::Format_Indexed8);
+    QImage strip(kStripWidth, h, QImage::Format_Indexed8);
     strip.setColorTable({colors::toQColor(backColor_).rgb()});
     strip.fill(0u);
     return strip;
@@ -86,28 +88,24 @@ void ChimeiStrip::setStripHeight(int h) {
     if (image_.format() == QImage::Format_Indexed8) {
         grown.setColorTable(image_.colorTable());
         for (int y = 0; y < std::min(h, image_.height()); ++y)
-            std::memcpy(grown.scanLine(y), image_.constScanLine(y), static_cast<size_t>(width()));
+            std::memcpy(grown.scanLine(y), image_.constScanLine(y), static_cast<size_t>(kStripWidth));
     } else {
         grown = grown.convertToFormat(QImage::Format_RGB32);
         QPainter(&grown).drawImage(0, 0, image_);
     }
     image_ = std::move(grown);
-    resize(width(), h);
     update();
 }
 
 void ChimeiStrip::clearAtHeight(int h) {
     image_ = blank(h);
-    resize(width(), h);
     update();
 }
 
 void ChimeiStrip::resizeForBands(int h) {
     // Only the colour table is emptied here; the bands empty the pixels.
-    if (h != height() || image_.format() != QImage::Format_Indexed8) {
-        image_ = QImage(width(), h, QImage::Format_Indexed8);
-        resize(width(), h);
-    }
+    if (h != height() || image_.format() != QImage::Format_Indexed8)
+        image_ = QImage(kStripWidth, h, QImage::Format_Indexed8);
     image_.setColorTable({colors::toQColor(backColor_).rgb()});
     update();
 }
@@ -119,8 +117,28 @@ void ChimeiStrip::fillBand(int top, int rows) {
     std::memset(image_.scanLine(from), 0, static_cast<size_t>(image_.bytesPerLine()) * (to - from));
 }
 
+void ChimeiStrip::setTop(int top) {
+    if (top == top_)
+        return;
+    // Only rows the strip covers before or after the move can change; a step while the strip is
+    // wholly above or below the viewport changes nothing on the screen and paints nothing.
+    const QRect shown(0, 0, width(), parentWidget()->height());
+    const QRect before = QRect(0, top_, width(), height()) & shown;
+    const QRect after = QRect(0, top, width(), height()) & shown;
+    top_ = top;
+    update(before);
+    update(after);
+}
+
 void ChimeiStrip::paintEvent(QPaintEvent* e) {
-    QPainter(this).drawImage(e->rect(), image_, e->rect());
+    QPainter p(this);
+    const QRect want = e->rect();
+    const QRect strip = QRect(QPoint(0, top_), image_.size()) & want;
+    // Around the strip the viewport shows the back colour.
+    if (strip != want)
+        p.fillRect(want, colors::toQColor(backColor_));
+    if (!strip.isEmpty())
+        p.drawImage(strip, image_, strip.translated(0, -top_));
 }
 
 ChimeiCtl_BT::ChimeiCtl_BT(QWidget* parent) : QWidget(parent), work_(std::make_unique<dot16::WorkSurface>()) {
@@ -196,6 +214,7 @@ void ChimeiCtl_BT::setAppearance(qint16 v) {
         Picture2->resize(35, 185);
     else
         Picture2->resize(37, 195);
+    Picture1->QWidget::resize(kStripWidth, Picture2->height());
 }
 
 void ChimeiCtl_BT::setFontBold(bool v) {
@@ -213,7 +232,7 @@ void ChimeiCtl_BT::SetChimei(const QString& strText) {
     if (strText.isEmpty()) {
         Picture1->clear();
         applyViewportBackground();
-        Picture1->move(Picture1->x(), 0);
+        Picture1->setTop(0);
         return;
     }
     // Emptied at the line's height and then grown for a long name, in one step. A long name's
@@ -225,7 +244,7 @@ void ChimeiCtl_BT::SetChimei(const QString& strText) {
         Picture1->clearAtHeight(kLineHeight);
     applyViewportBackground();
     const CellLayout at = cellLayout(k, mode_);
-    Picture1->move(Picture1->x(), k > kStandingCells ? kLineHeight : 0);
+    Picture1->setTop(k > kStandingCells ? kLineHeight : 0);
 
     // Two bytes per piece, so a half-width character shifts every later piece by one byte and a
     // full-width character may be split between two pieces. Pieces past the end are empty.
@@ -267,12 +286,10 @@ void ChimeiCtl_BT::DrawDot16(int32_t X, int32_t y, QString& strText) {
 void ChimeiCtl_BT::Timer1_Timer() {
     const int h = height();
     scrollTop_ -= 1;
-    Picture1->move(Picture1->x(), scrollTop_);
     // Gone at the top and a whole line's height further: start again below the line.
-    if (Picture1->y() + Picture1->height() <= -h) {
-        Picture1->move(Picture1->x(), h);
+    if (scrollTop_ + Picture1->height() <= -h)
         scrollTop_ = h;
-    }
+    Picture1->setTop(scrollTop_);
 }
 
 void ChimeiCtl_BT::mousePressEvent(QMouseEvent* e) {
