@@ -241,6 +241,31 @@ TEST(ChimeiCtl, EmptyNameStopsScrollingAndPutsTheStripBackAtTheTop) {
     EXPECT_TRUE(c->chimei().isEmpty());
 }
 
+// A very long name's strip is kept at one byte a pixel; it must draw what a full-colour one does.
+TEST(ChimeiCtl, AVeryLongNameDrawsEveryCellInItsColours) {
+    const int cells = 300;
+    QString name;
+    std::vector<Piece> pieces;
+    for (int i = 0; i < cells; ++i) {
+        name += i % 2 ? QStringLiteral("前") : QStringLiteral("駅");
+        pieces.push_back({32 * i, i % 2 ? "前" : "駅"});
+    }
+    auto c = makeCtl();
+    c->SetChimei(name);
+    ASSERT_EQ(c->Picture1->height(), 32 * cells);
+    EXPECT_TRUE(c->Picture1->image().convertToFormat(QImage::Format_RGB32) ==
+                expectedStrip(32 * cells, 2, pieces).convertToFormat(QImage::Format_RGB32));
+    const QImage& strip = c->Picture1->image();
+    int lit = 0;
+    for (int y = 32 * (cells - 1); y < 32 * cells; ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            if (strip.pixel(x, y) == colors::toQColor(kFore).rgb())
+                ++lit;
+            else
+                ASSERT_EQ(strip.pixel(x, y), colors::toQColor(kBack).rgb());
+    EXPECT_GT(lit, 20) << "the last cell is drawn";
+}
+
 TEST(ChimeiCtl, ShortNameAfterALongOneStandsStill) {
     auto c = makeCtl();
     c->SetChimei(kSevenCells);

@@ -56,13 +56,23 @@ ChimeiStrip::ChimeiStrip(QWidget* parent) : QWidget(parent) {
     image_ = blank(ChimeiCtl_BT::kLineHeight);
 }
 
-// One byte a pixel: entry 0 of the colour table is the back colour, the others the dot colours
-// drawn since the strip was last emptied. A long name's strip is 32 pixels a cell, over a million
-// rows for the longest name a fare file can hold, so a quarter of the memory matters.
+// Full colour paints fastest, which every scroll step does. A strip is 32 rows a cell, over a
+// million rows for the longest name a fare file can hold, so a very long one takes one byte a
+// pixel instead: entry 0 of its colour table is the back colour, the others the dot colours drawn
+// since it was last emptied.
+QImage::Format ChimeiStrip::formatFor(int h) {
+    constexpr int kFullColourRows = 32 * 256;
+    return h > kFullColourRows ? QImage::Format_Indexed8 : QImage::Format_RGB32;
+}
+
 QImage ChimeiStrip::blank(int h) const {
-    QImage strip(kStripWidth, h, QImage::Format_Indexed8);
-    strip.setColorTable({colors::toQColor(backColor_).rgb()});
-    strip.fill(0u);
+    QImage strip(kStripWidth, h, formatFor(h));
+    if (strip.format() == QImage::Format_Indexed8) {
+        strip.setColorTable({colors::toQColor(backColor_).rgb()});
+        strip.fill(0u);
+    } else {
+        strip.fill(colors::toQColor(backColor_));
+    }
     return strip;
 }
 
@@ -76,7 +86,7 @@ void ChimeiStrip::clear() {
         image_.setColorTable({colors::toQColor(backColor_).rgb()});
         image_.fill(0u);
     } else {
-        image_ = blank(image_.height());
+        image_.fill(colors::toQColor(backColor_));
     }
     update();
 }
@@ -85,12 +95,13 @@ void ChimeiStrip::setStripHeight(int h) {
     if (h == height())
         return;
     QImage grown = blank(h);
-    if (image_.format() == QImage::Format_Indexed8) {
+    if (grown.format() == QImage::Format_Indexed8 && image_.format() == QImage::Format_Indexed8) {
         grown.setColorTable(image_.colorTable());
         for (int y = 0; y < std::min(h, image_.height()); ++y)
             std::memcpy(grown.scanLine(y), image_.constScanLine(y), static_cast<size_t>(kStripWidth));
     } else {
-        grown = grown.convertToFormat(QImage::Format_RGB32);
+        if (grown.format() == QImage::Format_Indexed8)
+            grown = grown.convertToFormat(QImage::Format_RGB32);
         QPainter(&grown).drawImage(0, 0, image_);
     }
     image_ = std::move(grown);
@@ -103,10 +114,11 @@ void ChimeiStrip::clearAtHeight(int h) {
 }
 
 void ChimeiStrip::resizeForBands(int h) {
-    // Only the colour table is emptied here; the bands empty the pixels.
-    if (h != height() || image_.format() != QImage::Format_Indexed8)
-        image_ = QImage(kStripWidth, h, QImage::Format_Indexed8);
-    image_.setColorTable({colors::toQColor(backColor_).rgb()});
+    // Only a colour table is emptied here; the bands empty the pixels.
+    if (h != height() || image_.format() != formatFor(h))
+        image_ = QImage(kStripWidth, h, formatFor(h));
+    if (image_.format() == QImage::Format_Indexed8)
+        image_.setColorTable({colors::toQColor(backColor_).rgb()});
     update();
 }
 
@@ -114,7 +126,15 @@ void ChimeiStrip::fillBand(int top, int rows) {
     const int from = std::max(top, 0), to = std::min(top + rows, image_.height());
     if (from >= to)
         return;
-    std::memset(image_.scanLine(from), 0, static_cast<size_t>(image_.bytesPerLine()) * (to - from));
+    if (image_.format() == QImage::Format_Indexed8) {
+        std::memset(image_.scanLine(from), 0, static_cast<size_t>(image_.bytesPerLine()) * (to - from));
+        return;
+    }
+    const QRgb back = colors::toQColor(backColor_).rgb();
+    for (int y = from; y < to; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        std::fill(line, line + image_.width(), back);
+    }
 }
 
 void ChimeiStrip::setTop(int top) {

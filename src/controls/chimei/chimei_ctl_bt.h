@@ -59,6 +59,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    static QImage::Format formatFor(int h);
     QImage blank(int h) const;
 
     QImage image_;
