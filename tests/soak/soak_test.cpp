@@ -30,7 +30,9 @@
 #include "support/session_fixture.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -397,6 +399,12 @@ protected:
                                          FareKind::Good,
                                          FareKind::Good,
                                          FareKind::Good,
+                                         FareKind::Good,
+                                         FareKind::Good,
+                                         FareKind::Good,
+                                         FareKind::Good,
+                                         FareKind::Good,
+                                         FareKind::Good,
                                          FareKind::Missing,
                                          FareKind::Truncated,
                                          FareKind::CountAboveRecords,
@@ -639,6 +647,47 @@ protected:
             oneOfRadios(o, "Option4", {0, 1, 2});
         if (chance(0.05))
             o.Command11->click();
+        // Now and then through the pickers themselves: a colour, the ticket date.
+        std::vector<ColorButton*> usable;
+        for (ColorButton* b : colourButtons(o))
+            if (b->isEnabled())
+                usable.push_back(b);
+        if (chance(0.1) && !usable.empty())
+            throughPicker(
+                "Zx3ChooseColor", [&] { oneOf(usable)->click(); },
+                [&](QDialog* d) {
+                    static_cast<QColorDialog*>(d)->setCurrentColor(QColor::fromRgb(uint(pick(0, 0xFFFFFF))));
+                });
+        if (chance(0.05) && o.Command7->isEnabled())
+            throughPicker(
+                "dlg111", [&] { o.Command7->click(); },
+                [&](QDialog* d) {
+                    child<QCalendarWidget>(*d, QStringLiteral("Calendar"))
+                        ->setSelectedDate(QDate(2000, 1, 1).addDays(pick(0, 15000)));
+                });
+    }
+
+    static std::vector<ColorButton*> colourButtons(::frmOption& o) {
+        return {o.Command5[0], o.Command5[1], o.Command5[2], o.Command8[0],
+                o.Command8[1], o.Command8[2], o.Command9[0], o.Command9[1]};
+    }
+
+    // Opens a picker inside the options dialog and answers it: a choice confirmed or cancelled.
+    void throughPicker(const char* name, const std::function<void()>& open,
+                       const std::function<void(QDialog*)>& choose) {
+        const auto previous = dialogs.onModal;
+        bool shown = false;
+        dialogs.onModal = [&](QDialog* d) {
+            if (d->objectName() != QLatin1String(name))
+                broken(QStringLiteral("%1 opened instead of %2").arg(d->objectName(), QLatin1String(name)));
+            shown = true;
+            choose(d);
+            return chance(0.7) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+        open();
+        dialogs.onModal = previous;
+        if (!shown)
+            broken(QStringLiteral("%1 did not open").arg(QLatin1String(name)));
     }
 
     // The plug-in picker, answered with one of the files.
@@ -900,7 +949,7 @@ TEST_F(Soak, RandomDriverSession) {
                    << "): an unknown exception escaped";
         }
         if (params.trace)
-            std::printf("soak: #%ld %s\n", opIndex, qPrintable(opName));
+            std::printf("soak: #%ld %s\n", opIndex, qPrintable(opName)), std::fflush(stdout);
         if (opIndex == params.ops / 2 ||
             (params.rssEvery > 0 && opIndex > 0 && opIndex % params.rssEvery == 0))
             rss(opIndex == params.ops / 2 ? "middle" : "at");
