@@ -54,6 +54,17 @@
 #include <functional>
 #include <iterator>
 #include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SOAK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_UNDER_ASAN 1
+#endif
+#endif
+#if SOAK_UNDER_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -68,9 +79,14 @@ struct SoakParameters {
 };
 SoakParameters params;
 
-// Bytes the heap holds in use (not what it keeps free for reuse); 0 under a sanitizer's allocator.
+// Bytes the heap holds in use, not what it keeps free for reuse (the sanitizer's allocator keeps much
+// more back than the C library's, so its resident memory says little on its own).
 long heapInUseKiB() {
+#if SOAK_UNDER_ASAN
+    return long(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
     return long(mallinfo2().uordblks / 1024);
+#endif
 }
 
 long residentKiB() {
@@ -104,10 +120,11 @@ template <typename T> T* child(QWidget& root, const char* family, int index) {
 
 // What a message box said, to be matched against what an operation may show.
 enum class Box {
-    RouteRefused,  // no data, a damaged file, a section beyond the route
-    PictureFailed, // a panel picture that cannot be shown
-    PluginRefused, // a file that is not a ticket plug-in
-    QuitQuestion,  // "really quit?"
+    RouteRefused,    // no data, a damaged file, a section beyond the route
+    PictureFailed,   // a panel picture that cannot be shown
+    PluginRefused,   // a file that is not a ticket plug-in
+    QuitQuestion,    // "really quit?"
+    SettingsRefused, // a settings file that cannot be restored
 };
 
 class Soak : public SessionTest {
@@ -133,7 +150,8 @@ protected:
     QString fareDir;
     std::function<bool(const QUrl&)> OpenInFileBrowserBefore;
     QStringList sounds, pictures, plugins;
-    bool displayedNow = false; // the operation put the current row on the board just now
+    bool displayedNow = false;    // the operation put the current row on the board just now
+    bool cellsOfTheirOwn = false; // restored from a changed file: until the cell settings are confirmed
     // What the run did, for its summary.
     struct Tally {
         long routesSet = 0, routesRefused = 0, steps = 0, boardChecks = 0, optionsConfirmed = 0, boxes = 0,
@@ -288,6 +306,7 @@ protected:
             for (Box b : allowed) {
                 switch (b) {
                 case Box::RouteRefused:
+                case Box::SettingsRefused:
                     ok |= m.style == vb::vbOKOnly && m.title == QStringLiteral("トルミナ");
                     break;
                 case Box::PictureFailed:
@@ -322,8 +341,8 @@ protected:
         for (int i = 1; i <= 40; ++i) {
             const K_Degit* c = board().Degit[i];
             const K_Degit* first = board().Degit[1];
-            if (c->ZeroMode() != first->ZeroMode() || c->Shift() != first->Shift() ||
-                c->FillZero() != first->FillZero())
+            if (!cellsOfTheirOwn && (c->ZeroMode() != first->ZeroMode() || c->Shift() != first->Shift() ||
+                                     c->FillZero() != first->FillZero()))
                 broken(QStringLiteral("cell %1 has settings of its own").arg(i));
             if (cleared && c->Value() != QVariant(QString()))
                 broken(QStringLiteral("cell %1 shows %2 while the display is cleared")
@@ -766,6 +785,8 @@ protected:
         expectBoxes(dialogs.messages, {}, 0);
         if (cell->Value() != valueBefore)
             broken(QStringLiteral("the cell's settings changed what it shows"));
+        if (opened && ok)
+            cellsOfTheirOwn = false;
         if (opened && ok && (cell->ZeroMode() != zero || cell->Shift() != shift || cell->FillZero() != fill))
             broken(QStringLiteral("cell settings %1/%2/%3 confirmed, %4/%5/%6 kept")
                        .arg(zero)
@@ -859,8 +880,32 @@ protected:
         QFile f(mdlIniIo::SettingsFilePath());
         if (!f.open(QIODevice::ReadOnly))
             broken(QStringLiteral("no settings file after quitting"));
-        const settings::SettingsRecord written = settings::DecodeSettings(f.readAll());
+        const QByteArray bytes = f.readAll();
+        const settings::SettingsRecord written = settings::DecodeSettings(bytes);
         f.close();
+        // Now and then the file is damaged before the next start: cut short, or values changed at
+        // random (the window positions aside, whose extremes are another matter).
+        int damage = chance(0.25) ? pick(1, 2) : 0;
+        if (damage == 1) {
+            writeFile(mdlIniIo::SettingsFilePath(), bytes.left(pick(0, int(bytes.size()) - 1)));
+        } else if (damage == 2) {
+            QByteArray flipped = bytes;
+            for (int i = 0, n = pick(1, 40); i < n; ++i)
+                flipped[pick(0, int(flipped.size()) - 1)] = char(pick(0, 255));
+            try {
+                settings::SettingsRecord r = settings::DecodeSettings(flipped);
+                r.PanelLeft = written.PanelLeft, r.PanelTop = written.PanelTop;
+                r.BoardLeft = written.BoardLeft, r.BoardTop = written.BoardTop;
+                flipped = settings::EncodeSettings(r);
+            } catch (const vb::Error&) {
+                // Changed beyond reading: the file goes as it is, the positions cannot be kept.
+                damage = 1;
+            }
+            writeFile(mdlIniIo::SettingsFilePath(), flipped);
+        }
+        if (damage)
+            opName += damage == 1 ? QStringLiteral(" from a cut settings file")
+                                  : QStringLiteral(" from changed settings");
 
         ++tally.restarts;
         session.reset();
@@ -868,11 +913,23 @@ protected:
         dialogs.messages.clear();
         session = std::make_unique<app::Session>();
         startProgram();
-        // A bad panel picture saved in the settings is told about at start.
-        expectBoxes(dialogs.messages, {Box::PictureFailed});
+        // A bad panel picture saved in the settings is told about at start, and a damaged file once.
+        long settingsBoxes = 0;
+        for (const ShownMessage& m : dialogs.messages)
+            settingsBoxes += m.title == QStringLiteral("トルミナ");
+        if (damage == 1 ? settingsBoxes != 1 : damage == 2 ? settingsBoxes > 1 : settingsBoxes != 0)
+            broken(QStringLiteral("%1 settings messages at start").arg(settingsBoxes));
+        expectBoxes(dialogs.messages, {Box::PictureFailed, Box::SettingsRefused, Box::PluginRefused});
+        tally.boxes += long(dialogs.messages.size());
         dialogs.messages.clear();
         if (app::routeState().StopCount != 0)
             broken(QStringLiteral("a route is set at start"));
+        // Cells restored from a changed file keep their own settings, saved again at each quit; a
+        // file cut short restores none.
+        if (damage)
+            cellsOfTheirOwn = damage == 2;
+        if (damage)
+            return; // the windows keep what was restored up to the damage; the checks after the op hold
         // What comes back is what was saved: writing it again gives the same record.
         mdlIniIo::WriteIniInfo();
         if (!f.open(QIODevice::ReadOnly))
