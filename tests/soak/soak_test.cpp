@@ -975,6 +975,10 @@ protected:
         (this->*chosen->run)();
         tally.boxes += long(dialogs.messages.size());
         checkInvariants();
+        // Between two actions of a user the event loop runs: what the action posted (repaints,
+        // exposures, deferred deletes) is delivered before the next one, or it would pile up.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
