@@ -14,8 +14,14 @@ if [ -z "${E2E_INSIDE_X:-}" ]; then
   E2E_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
+# A private copy of the program starts with no settings file beside it, whatever the build's own
+# 604.in4 (written by scripts/run.sh at a first start) holds.
+rm -rf "$out/bin"
+mkdir -p "$out/bin"
+cp "$program" "$out/bin/604"
+
 cd "$demo"
-"$program" >"$out/program.log" 2>&1 &
+SDL_AUDIODRIVER=dummy "$out/bin/604" >"$out/program.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 
@@ -25,18 +31,18 @@ px=$X
 py=$Y
 
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
-# Keypad panel at (4, 4) in the panel; keys 30 x 27 from (4, 34); "リセット" at (98, 34), 44 x 108.
+# Keypad panel at (4, 4) in the panel; keys 28 x 27 from (4, 34); "リセット" at (90, 34), 38 x 108.
 key() {
   local col=$1 row=$2
-  click $((px + 4 + 4 + col * 30 + 15)) $((py + 4 + 34 + row * 27 + 13))
+  click $((px + 4 + 4 + col * 28 + 14)) $((py + 4 + 34 + row * 27 + 13))
 }
 key 0 2   # 1
 key 1 2   # 2
-click $((px + 4 + 98 + 22)) $((py + 4 + 34 + 54))
+click $((px + 4 + 90 + 19)) $((py + 4 + 34 + 54))
 sleep 4.5 # the lamp test holds the board for three seconds
 import -window root "$out/route12.png"
-# "データ送り" at (252, 4), 92 x 40.
-click $((px + 252 + 46)) $((py + 4 + 20))
+# "データ送り" at (235, 4), 92 x 40.
+click $((px + 235 + 46)) $((py + 4 + 20))
 sleep 1
 import -window root "$out/stop2.png"
 
