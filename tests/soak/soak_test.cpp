@@ -28,6 +28,8 @@
 #include "support/fare_file_builder.h"
 #include "support/file_dialog_answers.h"
 #include "support/session_fixture.h"
+#include "tape/mdl_k_tape.h"
+#include "tape/tape_file.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -138,6 +140,7 @@ protected:
         ::frmOption::OpenInFileBrowser = [](const QUrl&) { return true; };
         startProgram();
         options().Text2[0]->setText(fareDir);
+        options().Text2[1]->setText(dir.path());
     }
     void TearDown() override {
         ::frmOption::OpenInFileBrowser = OpenInFileBrowserBefore;
@@ -155,7 +158,7 @@ protected:
     // What the run did, for its summary.
     struct Tally {
         long routesSet = 0, routesRefused = 0, steps = 0, boardChecks = 0, optionsConfirmed = 0, boxes = 0,
-             restarts = 0;
+             restarts = 0, tapeButtons = 0;
     } tally;
 
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
@@ -292,6 +295,61 @@ protected:
         return {};
     }
 
+    // The route's announcement file beside the others: good, damaged or missing.
+    void putTape(const QString& base) {
+        const QString path = tape::TapeFilePath(dir.path(), base);
+        QFile::remove(path);
+        static const char* const sentences[] = {"ご乗車ありがとうございます。",
+                                                "次は、本町です。",
+                                                "\"次は、市民病院前、市民病院前です。\"",
+                                                "お降りの方はお知らせください。",
+                                                "",
+                                                "ﾂｷﾞﾊ ｼｭｳﾃﾝ"};
+        QString text;
+        switch (pick(0, 5)) {
+        case 0: // missing
+            return;
+        case 1: // a quote left open
+            text = QStringLiteral("\"次は、終点,0,1\r\n");
+            break;
+        case 2: // a flag that is not a number
+            text = QStringLiteral("次は、本町です。,abc,1\r\n");
+            break;
+        default:
+            for (int i = 0, n = pick(1, 12); i < n; ++i)
+                text += QString::fromUtf8(oneOf(sentences)) +
+                        QStringLiteral(",%1,%2\r\n").arg(pick(0, 1)).arg(pick(0, 4));
+        }
+        writeFile(path, cp932::fromUnicode(text));
+    }
+
+    void opTape() {
+        static const char* const buttons[] = {"cmdTapeNext", "cmdTapeBack", "cmdTapeStop", "cmdTapeSet"};
+        const int k = pick(0, 3);
+        const int presses = k < 2 && chance(0.3) ? pick(2, 15) : 1;
+        opName = QStringLiteral("tape %1 x%2").arg(QLatin1String(buttons[k])).arg(presses);
+        QPushButton* b = child<QPushButton>(ctl(), QLatin1String(buttons[k]));
+        for (int p = 0; p < presses; ++p) {
+            const app::RouteState before = app::routeState();
+            const int position = mdlK_Tape::TapePosition();
+            const bool usable = b->isEnabled() && ctl().grpK_Tape->isEnabled();
+            b->click();
+            expectBoxes(dialogs.messages, {}, 0);
+            const int now = mdlK_Tape::TapePosition();
+            if (!usable && now != position)
+                broken(QStringLiteral("a disabled tape button moved the tape"));
+            if (std::abs(now - position) > 1)
+                broken(QStringLiteral("the tape jumped from %1 to %2").arg(position).arg(now));
+            const int moved = std::abs(app::routeState().CurrentStopIndex - before.CurrentStopIndex);
+            if (moved > 1 || (k >= 2 && moved != 0))
+                broken(QStringLiteral("the tape moved the board by %1 stops").arg(moved));
+            displayedNow = moved == 1;
+            tally.steps += moved;
+            checkInvariants();
+        }
+        ++tally.tapeButtons;
+    }
+
     // ---- checks ----
 
     void expectBoxes(const std::vector<ShownMessage>& shown, std::initializer_list<Box> allowed,
@@ -338,6 +396,12 @@ protected:
         if (!ctl().isEnabled() || !board().isEnabled())
             broken(QStringLiteral("a window was left disabled"));
         const bool cleared = ctl().Check1->isChecked();
+        if (mdlK_Tape::TapePosition() < 0 || mdlK_Tape::TapePosition() > mdlK_Tape::TapeLineCount())
+            broken(QStringLiteral("tape at record %1 of %2")
+                       .arg(mdlK_Tape::TapePosition())
+                       .arg(mdlK_Tape::TapeLineCount()));
+        if (cleared && ctl().grpK_Tape->isEnabled())
+            broken(QStringLiteral("the tape is usable while the display is cleared"));
         for (int i = 1; i <= 40; ++i) {
             const K_Degit* c = board().Degit[i];
             const K_Degit* first = board().Degit[1];
@@ -445,6 +509,7 @@ protected:
         for (int i = 0, n = pick(1, 5); i < n; ++i)
             digits += QString::number(pick(0, 9));
         const std::vector<FareRow> rows = putRoute(route::RouteBaseName(digits), kind);
+        putTape(route::RouteBaseName(digits));
 
         const app::RouteState before = app::routeState();
         const route::RouteTable tableBefore = app::RouteTable();
@@ -951,6 +1016,7 @@ protected:
             {3, &Soak::opSlider},    {4, &Soak::opOptions},      {3, &Soak::opCellSettings},
             {2, &Soak::opBacklight}, {2, &Soak::opPreview},      {1, &Soak::opSwapPanels},
             {4, &Soak::opTick},      {1, &Soak::opVersionBox},   {2, &Soak::opQuitAndRestart},
+            {6, &Soak::opTape},
         };
         int total = 0;
         for (const Op& o : ops)
@@ -968,6 +1034,7 @@ protected:
         dialogs.messages.clear();
         dialogs.answers.clear();
         mci.clear();
+        speech.calls.clear();
         pump.sleeps.clear();
         pump.exitCodes.clear();
         displayedNow = false;
@@ -1017,9 +1084,9 @@ TEST_F(Soak, RandomDriverSession) {
     }
     rss("end");
     std::printf("soak: %ld routes set, %ld refused, %ld steps, %ld boards checked cell by cell, %ld options "
-                "confirmed, %ld message boxes answered, %ld restarts\n",
+                "confirmed, %ld message boxes answered, %ld restarts, %ld tape button presses\n",
                 tally.routesSet, tally.routesRefused, tally.steps, tally.boardChecks, tally.optionsConfirmed,
-                tally.boxes, tally.restarts);
+                tally.boxes, tally.restarts, tally.tapeButtons);
 }
 
 } // namespace
