@@ -3,11 +3,13 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer in its own folder (build-asan/). Prints the
 # resident memory along the way and ends non-zero on any failed check, sanitizer report or crash.
 #
-#   scripts/soak.sh [operations, default 10000] [seed, default 20261220]
+#   scripts/soak.sh [operations, default 10000] [seed, default 20261220] [more soak_tests flags]
+# e.g. --soak-one-session keeps one run of the program (every quit answered No), as a user has it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 ops=${1:-10000}
 seed=${2:-20261220}
+shift $(($# < 2 ? $# : 2))
 out="$root/build-asan"
 
 if command -v clang++ >/dev/null; then cxx=clang++; else cxx=g++; fi
@@ -28,7 +30,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 echo "soak: $ops operations, seed $seed, $cxx with ASan+UBSan; log in $log"
 start=$(date +%s)
 status=0
-"$out/tests/soak_tests" --soak-ops="$ops" --soak-seed="$seed" --soak-rss-every=1000 >"$log" 2>&1 || status=$?
+"$out/tests/soak_tests" --soak-ops="$ops" --soak-seed="$seed" --soak-rss-every=1000 "$@" >"$log" 2>&1 || status=$?
 end=$(date +%s)
 grep -E '^soak:' "$log" || true
 if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log"; then

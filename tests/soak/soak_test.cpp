@@ -5,7 +5,7 @@
 // starting again through the settings file. After every operation the run checks what must always
 // hold; a failure names the seed and the operation, and the same seed replays the same run.
 //
-//   soak_tests --soak-ops=300 --soak-seed=1 [--soak-rss-every=1000] [--soak-trace]
+//   soak_tests --soak-ops=300 --soak-seed=1 [--soak-rss-every=1000] [--soak-trace] [--soak-one-session]
 #include "app/route_state.h"
 #include "board/fare_page.h"
 #include "board/form1.h"
@@ -78,6 +78,7 @@ struct SoakParameters {
     unsigned long long seed = 20261220;
     long rssEvery = 0; // 0: only at the start, the middle and the end
     bool trace = false;
+    bool oneSession = false; // every quit answered No: one run of the program, as a user has it
 };
 SoakParameters params;
 
@@ -929,7 +930,7 @@ protected:
 
     // Quit through the panel's close button; Yes writes the settings, and the next start reads them.
     void opQuitAndRestart() {
-        const bool yes = chance(0.8);
+        const bool yes = chance(0.8) && !params.oneSession;
         opName = QStringLiteral("quit answered %1")
                      .arg(yes ? QStringLiteral("Yes, start again") : QStringLiteral("No"));
         dialogs.answers = {yes ? vb::vbYes : vb::vbNo};
@@ -1108,6 +1109,8 @@ int main(int argc, char** argv) {
             params.rssEvery = value("--soak-rss-every=").toLong();
         else if (a == QStringLiteral("--soak-trace"))
             params.trace = true;
+        else if (a == QStringLiteral("--soak-one-session"))
+            params.oneSession = true;
     }
     return RUN_ALL_TESTS();
 }
