@@ -13,6 +13,34 @@ bool isBlank(QChar c) {
 
 } // namespace
 
+NumberResult ParseInt16(QStringView field, int16_t* value) {
+    const QStringView t = field.trimmed();
+    if (t.isEmpty()) {
+        *value = 0;
+        return NumberResult::Ok;
+    }
+    qsizetype i = 0;
+    const bool negative = t[0] == QLatin1Char('-');
+    if (negative || t[0] == QLatin1Char('+'))
+        ++i;
+    if (i == t.size())
+        return NumberResult::NotNumber;
+    qint64 v = 0;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return NumberResult::NotNumber;
+        if (v <= 32768) // any more digits only take it further out of range
+            v = v * 10 + (c.unicode() - '0');
+    }
+    if (negative)
+        v = -v;
+    if (v < INT16_MIN || v > INT16_MAX)
+        return NumberResult::OutOfRange;
+    *value = static_cast<int16_t>(v);
+    return NumberResult::Ok;
+}
+
 bool StartsWithUtf8Bom(const QByteArray& bytes) {
     return bytes.startsWith("\xEF\xBB\xBF");
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 
 namespace fields {
 
@@ -16,6 +17,11 @@ QString DecodeText(const QByteArray& bytes, Encoding encoding, bool* lossy = nul
 
 // True for the bytes of a UTF-8 byte order mark at the start.
 bool StartsWithUtf8Bom(const QByteArray& bytes);
+
+// A field read as a 16-bit whole number: optional sign, digits only, blanks around ignored.
+enum class NumberResult { Ok, NotNumber, OutOfRange };
+// An empty field is 0. On anything but Ok, *value is left alone.
+NumberResult ParseInt16(QStringView field, int16_t* value);
 
 inline bool IsLineBreak(QChar c) {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r');

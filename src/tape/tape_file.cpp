@@ -29,30 +29,16 @@ qsizetype countLines(const QString& text) {
 }
 
 int16_t parseFlag(const QString& field) {
-    const QString t = field.trimmed();
-    if (t.isEmpty())
-        return 0;
-    qsizetype i = 0;
-    bool negative = false;
-    if (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-')) {
-        negative = t[0] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == t.size())
+    int16_t v = 0;
+    switch (fields::ParseInt16(field, &v)) {
+    case fields::NumberResult::Ok:
+        return v;
+    case fields::NumberResult::NotNumber:
         vb::raise(vb::TypeMismatch);
-    qint64 v = 0;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            vb::raise(vb::TypeMismatch);
-        if (v <= 32768) // further digits only take it further out of range
-            v = v * 10 + (c.unicode() - '0');
+    case fields::NumberResult::OutOfRange:
+        break;
     }
-    if (negative)
-        v = -v;
-    if (v < INT16_MIN || v > INT16_MAX)
-        vb::raise(vb::Overflow);
-    return static_cast<int16_t>(v);
+    vb::raise(vb::Overflow);
 }
 
 // Moves past lines that hold nothing but blanks; false when only such lines are left.

@@ -67,34 +67,19 @@ QString numberWhat(int ticket) {
 // cell is read in place and the message text made only on a fault: a table has up to 45,000 cells,
 // and work (and memory) per cell on the way through made the reader many times slower.
 int16_t parseNumber(const Field& f, int column, int ticket) {
-    const QStringView t = QStringView(f.text).trimmed();
-    if (t.isEmpty())
-        return 0;
-    qsizetype i = 0;
-    bool negative = false;
-    if (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-')) {
-        negative = t[0] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == t.size())
+    int16_t v = 0;
+    switch (fields::ParseInt16(f.text, &v)) {
+    case fields::NumberResult::Ok:
+        return v;
+    case fields::NumberResult::NotNumber:
         throw CsvError(f.line, column,
                        QStringLiteral("%1 is not a number: %2").arg(numberWhat(ticket), shown(f.text)));
-    qint64 v = 0;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            throw CsvError(f.line, column,
-                           QStringLiteral("%1 is not a number: %2").arg(numberWhat(ticket), shown(f.text)));
-        if (v <= 32768) // any more digits only take it further out of range
-            v = v * 10 + (c.unicode() - '0');
+    case fields::NumberResult::OutOfRange:
+        break;
     }
-    if (negative)
-        v = -v;
-    if (v < INT16_MIN || v > INT16_MAX)
-        throw CsvError(f.line, column,
-                       QStringLiteral("%1 is outside the 16-bit range -32768..32767: %2")
-                           .arg(numberWhat(ticket), shown(f.text)));
-    return static_cast<int16_t>(v);
+    throw CsvError(f.line, column,
+                   QStringLiteral("%1 is outside the 16-bit range -32768..32767: %2")
+                       .arg(numberWhat(ticket), shown(f.text)));
 }
 
 QString checkedName(const Field& f, const Decoded& d) {
