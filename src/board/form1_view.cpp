@@ -129,6 +129,9 @@ void Form1::SetFullScreen(bool on) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         showFullScreen();
+        // Without a window manager to honour the request, the board covers its screen itself.
+        if (QScreen* s = screen())
+            setGeometry(s->geometry());
     } else {
         fullScreen_ = false;
         showNormal();
