@@ -32,37 +32,44 @@ protected:
     QString zoomFile() const { return dir.filePath(QStringLiteral("config/604/board.ini")); }
 };
 
-TEST_F(BoardZoom, EnlargedBoardShowsEachFacePixelAsAWholeBlock) {
+TEST_F(BoardZoom, EnlargedBoardDrawsSegmentsLargerAndThePictureInWholeBlocks) {
     const QRgb lit = colors::toQColor(0x72D2F8).rgb();
     board().Degit[1]->setValue(8);
     const QImage one = board().grab().toImage();
     ASSERT_EQ(one.size(), QSize(711, 227));
-    // A lit segment pixel of cell 1.
+    // A lit 2 x 2 square of a segment of cell 1: its centre is inside the segment at every size.
     const QRect cell = board().Degit[1]->geometry();
+    auto litAround = [&](int x, int y) {
+        return one.pixel(x, y) == lit && one.pixel(x + 1, y) == lit && one.pixel(x, y + 1) == lit &&
+               one.pixel(x + 1, y + 1) == lit;
+    };
     QPoint seg(-1, -1);
-    for (int y = cell.top(); y <= cell.bottom() && seg.x() < 0; ++y)
-        for (int x = cell.left(); x <= cell.right(); ++x)
-            if (one.pixel(x, y) == lit) {
+    for (int y = cell.top() + 1; y < cell.bottom() && seg.x() < 0; ++y)
+        for (int x = cell.left() + 1; x < cell.right(); ++x)
+            if (litAround(x, y)) {
                 seg = QPoint(x, y);
                 break;
             }
     ASSERT_GE(seg.x(), 0) << "cell 1 lights a segment";
+    // The printed ticket number above cell 1: picture pixels with sharp edges.
+    const QRect print(cell.left(), cell.top() - 14, 40, 12);
     for (int f = 2; f <= 4; ++f) {
         board().SetZoom(f);
         EXPECT_EQ(board().size(), QSize(711, 227) * f);
         const QImage big = board().grab().toImage();
         ASSERT_EQ(big.size(), QSize(711, 227) * f) << f;
-        // The whole f x f block of the lit pixel is lit, not a smoothed blend.
-        for (int dy = 0; dy < f; ++dy)
-            for (int dx = 0; dx < f; ++dx)
-                EXPECT_EQ(big.pixel(seg.x() * f + dx, seg.y() * f + dy), lit)
-                    << "x" << f << " +" << dx << "," << dy;
-        // An unlit place (the face left of the cells) keeps its colour too.
-        EXPECT_EQ(big.pixel(5 * f + 1, 100 * f + 1), one.pixel(5, 100)) << f;
+        EXPECT_EQ(big.pixel((seg.x() + 1) * f, (seg.y() + 1) * f), lit) << "x" << f;
+        // Every picture pixel becomes a whole f x f block of its own colour: nothing smoothed.
+        int wrong = 0;
+        for (int y = print.top(); y <= print.bottom(); ++y)
+            for (int x = print.left(); x <= print.right(); ++x)
+                for (int d = 0; d < f * f; ++d)
+                    wrong += big.pixel(x * f + d % f, y * f + d / f) != one.pixel(x, y);
+        EXPECT_EQ(wrong, 0) << "x" << f;
     }
     // A later change on the face reaches the enlarged window.
     board().Degit[1]->setValue(QStringLiteral(" "));
-    EXPECT_NE(board().grab().toImage().pixel(seg.x() * 4, seg.y() * 4), lit);
+    EXPECT_NE(board().grab().toImage().pixel((seg.x() + 1) * 4, (seg.y() + 1) * 4), lit);
 }
 
 TEST_F(BoardZoom, ClicksReachTheCellUnderThemAtEverySize) {

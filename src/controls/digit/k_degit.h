@@ -98,4 +98,7 @@ private:
     int32_t charExtra_ = 0;
     bool digitBold_ = true;
     QImage image_;
+    // What the image shows, for drawing it again at a larger scale.
+    QString drawnText_;
+    quint32 drawnUnlit_ = 0, drawnLit_ = 0;
 };
