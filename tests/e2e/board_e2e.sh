@@ -15,6 +15,8 @@ if [ -z "${E2E_INSIDE_X:-}" ]; then
 fi
 
 cd "$demo"
+# The board at its own size whatever the user chose: a configuration folder of the run's own.
+export XDG_CONFIG_HOME="$out/config"
 "$program" >"$out/program.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
