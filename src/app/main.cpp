@@ -1,5 +1,6 @@
 #include "app/board_application.h"
 #include "app/session.h"
+#include "platform/audio/audio_system.h"
 #include "platform/fonts.h"
 #include "platform/translations.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("604"));
     fonts::installSubstitutions();
     platform::installQtTranslations();
+    // Before the windows: the speech voice and the sound slots are the audio output's from the start.
+    platform::AudioSystem audio;
     app::Session session;
     session.start();
     return a.exec();

@@ -5,15 +5,13 @@
 #include "board/form1.h"
 #include "options/frm_option.h"
 #include "panel/frm_ctl.h"
+#include "platform/mci.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <stdexcept>
 
 namespace app {
 namespace {
 Session* currentSession = nullptr;
-QString modelNumberOverride;
 } // namespace
 
 Session::Session() {
@@ -66,13 +64,11 @@ bool Session::exists() {
 }
 
 QString ModelNumber() {
-    if (!modelNumberOverride.isEmpty())
-        return modelNumberOverride;
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return platform::ExecutableBaseName();
 }
 
 void setModelNumber(const QString& name) {
-    modelNumberOverride = name;
+    platform::setExecutableBaseName(name);
 }
 
 } // namespace app

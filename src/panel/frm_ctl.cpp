@@ -164,6 +164,7 @@ void frmCtl::buildListPanel() {
         l->setGeometry(48 + k * 28, 76, 26, 24);
         l->hide();
         l->setEnabled(false);
+        connect(l, &QListWidget::itemClicked, this, [this, k] { List3_Click(k); });
         List3[k] = l;
     }
     Command1[0] = new QPushButton(QStringLiteral("リセット"), Frame1[0]);
@@ -312,6 +313,10 @@ void frmCtl::CommandButton1_Click(int k) {
 
 void frmCtl::List2_Click(int) {
     mdlSndAPI::PlaySoundFile(forms::frmOption().txtSelectSound[1]->text(), QStringLiteral("S1"), false, 0);
+}
+
+void frmCtl::List3_Click(int) {
+    mdlSndAPI::PlaySoundFile(forms::frmOption().txtSelectSound[0]->text(), QStringLiteral("S1"), false, 0);
 }
 
 void frmCtl::Frame1_DblClick(int k) {

@@ -77,6 +77,8 @@ public:
 
     void CommandButton1_Click(int k);
     void List2_Click(int k);
+    // The section lists are hidden and disabled on this board; a click would play the route sound.
+    void List3_Click(int k);
     void Frame1_DblClick(int k);
     void Command1_Click(int k);
     void Command2_Click(int k);

@@ -58,6 +58,32 @@ bool FileExists(const QString& pattern) {
     return !found.isEmpty();
 }
 
+namespace {
+bool isRegularFile(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+} // namespace
+
+QString ResolveRegularFile(const QString& path) {
+    if (path.isEmpty())
+        return QString();
+    if (isRegularFile(path))
+        return path;
+    const QFileInfo info(path);
+    QDir dir(info.path());
+    if (info.fileName().isEmpty() || !dir.exists())
+        return QString();
+    QStringList matches;
+    for (const QString& entry :
+         dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            matches.push_back(entry);
+    if (matches.size() != 1 || !isRegularFile(dir.filePath(matches[0])))
+        return QString();
+    return dir.filePath(matches[0]);
+}
+
 void CheckOpenForInput(const QString& path) {
     ::close(openForReading(path));
 }

@@ -9,6 +9,11 @@ namespace platform {
 // ordinary, non-hidden file. A folder, a hidden file or an empty text matches nothing.
 bool FileExists(const QString& pattern);
 
+// The ordinary file the path names: the path itself when it is one, else the one file in its folder
+// whose name matches ignoring letter case (users bring files named where case does not matter).
+// Empty when there is none, more than one, or the match is no regular file (a FIFO, a device).
+QString ResolveRegularFile(const QString& path);
+
 // Opens the path for reading and closes it at once; raises 53 (missing file), 76 (missing folder),
 // 75 (no access, a folder) and the other file errors as the open fails.
 void CheckOpenForInput(const QString& path);

@@ -1,6 +1,6 @@
 #pragma once
 // A program-wide stand-in for part of the platform (the clock, the event pump, the message boxes,
-// the sound player...) that tests swap for a recording double. The built-in one is made on first
+// the multimedia commands...) that tests swap for a recording double. The built-in one is made on first
 // use, so nothing of it runs before main and a test that installs a double never makes it at all.
 //
 //   namespace { platform::Replaceable<Clock, SystemClock> current; }

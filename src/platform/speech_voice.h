@@ -22,5 +22,7 @@ public:
 SpeechVoice& speechVoice();
 // Installs another voice (tests); nullptr puts the program's own back. The caller keeps ownership.
 void setSpeechVoice(SpeechVoice* voice);
+// Makes voice the program's own (the audio output's, while it is open); nullptr makes it silent.
+void setProgramSpeechVoice(SpeechVoice* voice);
 
 } // namespace platform

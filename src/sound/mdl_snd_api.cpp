@@ -1,41 +1,55 @@
 #include "sound/mdl_snd_api.h"
 
+#include "platform/event_pump.h"
 #include "platform/file_access.h"
-#include "platform/replaceable.h"
+#include "platform/mci.h"
 
-namespace sound {
+namespace mdlSndAPI {
 namespace {
 
-// Until the audio output is built the slots stay silent; callers already make every call in place.
-class SilentPlayer final : public Player {
-public:
-    void play(const QString&, const QString&, bool, int) override {}
-    void stopAll() override {}
-};
+using platform::MciCommand;
 
-platform::Replaceable<Player, SilentPlayer> current;
+QString aliasOf(const QString& slot) {
+    return platform::ExecutableBaseName() + slot;
+}
 
 } // namespace
 
-Player& player() {
-    return current.get();
-}
-void setPlayer(Player* p) {
-    current.replace(p);
-}
-
-} // namespace sound
-
-namespace mdlSndAPI {
-
 void PlaySoundFile(const QString& file, const QString& slot, bool wait, int pauseMs) {
-    if (file.isEmpty())
+    // 1.
+    if (file.isEmpty() || !platform::FileExists(file))
         return;
-    sound::player().play(file, slot, wait, pauseMs);
+    platform::MciDevice& mci = platform::mci();
+    const QString alias = aliasOf(slot);
+    // 2. Ends whatever the slot was playing.
+    mci.send(MciCommand::close(alias));
+    // 3.
+    const QString ending = file.right(3).toUpper().trimmed();
+    MciCommand::Device device;
+    if (ending == QLatin1String("WAV"))
+        device = MciCommand::Device::WaveAudio;
+    else if (ending == QLatin1String("MID"))
+        device = MciCommand::Device::Sequencer;
+    else
+        return;
+    // 4.
+    mci.send(MciCommand::open(file, device, alias));
+    if (wait) {
+        // 5.
+        mci.send(MciCommand::play(alias, true));
+        Sleep(pauseMs);
+    } else {
+        // 6.
+        mci.send(MciCommand::stop(alias));
+        mci.send(MciCommand::play(alias, false));
+        Sleep(0);
+    }
 }
 
 void StopAllSounds() {
-    sound::player().stopAll();
+    platform::MciDevice& mci = platform::mci();
+    for (const char* slot : {"S1", "S2", "S3", "S4"})
+        mci.send(MciCommand::close(aliasOf(QLatin1String(slot))));
 }
 
 } // namespace mdlSndAPI

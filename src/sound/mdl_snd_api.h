@@ -1,27 +1,14 @@
 #pragma once
-// Every sound of the board goes through PlaySoundFile on one of four slots "S1".."S4". The player
-// behind it is replaceable so that tests can record what would have played.
+// Every sound of the board goes through PlaySoundFile on one of four slots "S1".."S4". Each slot is a
+// multimedia device alias: the program's base name followed by the slot ("604S1"). The commands go
+// to platform::mci(), which tests replace with a recorder.
 #include <QString>
-
-namespace sound {
-
-class Player {
-public:
-    virtual ~Player() = default;
-    // Plays the file on the slot; waits for its end when wait is true, then pauses pauseMs.
-    virtual void play(const QString& file, const QString& slot, bool wait, int pauseMs) = 0;
-    virtual void stopAll() = 0;
-};
-
-Player& player();
-// Installs another player (tests); nullptr puts the built-in one back. The caller keeps ownership.
-void setPlayer(Player* p);
-
-} // namespace sound
 
 namespace mdlSndAPI {
 
-// Does nothing for an empty name or a name that is no existing file; failures are silent.
+// Plays the file on the slot. Does nothing for an empty name or a name no file matches; only names
+// ending in WAV or MID (any case) open a device. A non-zero wait plays to the end, then pauses
+// pauseMs; otherwise the call returns at once while the sound plays on. Failures are silent.
 void PlaySoundFile(const QString& file, const QString& slot, bool wait, int pauseMs);
 // Closes the four slots.
 void StopAllSounds();

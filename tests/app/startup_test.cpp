@@ -91,7 +91,7 @@ TEST_F(Startup, AnsweringNoToTheQuitQuestionChangesNothing) {
     EXPECT_TRUE(pump.exitCodes.empty());
     EXPECT_TRUE(panel().isVisible());
     EXPECT_EQ(board().ChimeiCtl->chimei(), QStringLiteral("本町"));
-    EXPECT_EQ(player.stopAllCalls, 0);
+    EXPECT_TRUE(mci.commands.empty());
     EXPECT_FALSE(panel().KeyRegions[0].isEmpty());
 }
 
@@ -101,7 +101,8 @@ TEST_F(Startup, AnsweringYesShutsDown) {
     dialogs.answers = {vb::vbYes};
     panel().close();
     EXPECT_EQ(board().ChimeiCtl->chimei(), QString());
-    EXPECT_EQ(player.stopAllCalls, 1);
+    EXPECT_EQ(mci.texts(),
+              (std::vector<QString>{"close 604S1", "close 604S2", "close 604S3", "close 604S4"}));
     EXPECT_TRUE(panel().KeyRegions[0].isEmpty());
     EXPECT_EQ(pump.exitCodes, std::vector<int>{0});
 }

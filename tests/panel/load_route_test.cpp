@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         SessionTest::SetUp();
         startProgram();
-        options().txtSelectSound[0]->setText(QStringLiteral("/sounds/route.wav"));
+        options().txtSelectSound[0]->setText(putSound(QStringLiteral("route.wav")));
         putFareFile(QStringLiteral("1.hy3"), FareFileBuilder::file(simpleRoute(5)));
         setRouteFromKeypad(QStringLiteral("1"));
         ASSERT_TRUE(dialogs.messages.empty());
@@ -33,7 +33,7 @@ protected:
         before = app::RouteTable();
         beforeCell = board().Degit[1]->Value();
         dialogs.messages.clear();
-        player.played.clear();
+        mci.clear();
     }
     QString lastMessage() const {
         return dialogs.messages.empty() ? QString() : dialogs.messages.back().prompt;
@@ -96,10 +96,10 @@ TEST_F(RouteSetting, AMissingFolderShowsItsDescription) {
 
 TEST_F(RouteSetting, TheRouteSettingSoundPlaysEvenWhenTheFileIsMissing) {
     setRouteFromKeypad(QStringLiteral("99"));
-    ASSERT_FALSE(player.played.empty());
-    EXPECT_EQ(player.played.back().file, QStringLiteral("/sounds/route.wav"));
-    EXPECT_EQ(player.played.back().slot, QStringLiteral("S1"));
-    EXPECT_FALSE(player.played.back().wait);
+    ASSERT_FALSE(mci.plays().empty());
+    EXPECT_EQ(mci.plays().back().file, dir.filePath(QStringLiteral("route.wav")));
+    EXPECT_EQ(mci.plays().back().alias, QStringLiteral("604S1"));
+    EXPECT_FALSE(mci.plays().back().wait);
 }
 
 TEST_F(RouteSetting, LeadingZerosNameTheFileButStayInTheRouteNumber) {
@@ -153,7 +153,7 @@ TEST_F(RouteSetting, ASuccessfulSettingRunsTheLampTestThenShowsTheFirstStop) {
     setRouteFromKeypad(QStringLiteral("8"));
     EXPECT_EQ(duringPause, QVariant(QStringLiteral("8888"))) << "every segment lit before the pause";
     EXPECT_EQ(nameDuringPause, QStringLiteral("系統選別中"));
-    EXPECT_EQ(pump.sleeps, std::vector<int>{3000});
+    EXPECT_EQ(pump.sleeps, (std::vector<int>{0, 3000})) << "the route sound's yield, then the lamp test";
     EXPECT_EQ(board().Degit[1]->Value(), QVariant(100));
     EXPECT_EQ(board().Degit[2]->Value(), QVariant(0));
     EXPECT_EQ(board().ChimeiCtl->chimei(), QStringLiteral("停留所1"));
@@ -178,20 +178,20 @@ TEST_F(RouteSetting, KeypadTakesFiveDigitsAndTheRouteKeyEmptiesIt) {
 
 TEST_F(RouteSetting, SteppingStopsAtBothEndsSilently) {
     putFareFile(QStringLiteral("4.hy3"), FareFileBuilder::file(simpleRoute(4)));
-    options().txtSelectSound[7]->setText(QStringLiteral("/sounds/step.wav"));
+    options().txtSelectSound[7]->setText(putSound(QStringLiteral("step.wav")));
     setRouteFromKeypad(QStringLiteral("4"));
-    player.played.clear();
+    mci.clear();
     panel().Command2[0]->click();
-    EXPECT_TRUE(player.played.empty());
+    EXPECT_TRUE(mci.plays().empty());
     EXPECT_EQ(app::routeState().CurrentStopIndex, 0);
     for (int i = 0; i < 3; ++i)
         panel().Command2[1]->click();
     EXPECT_EQ(app::routeState().CurrentStopIndex, 3);
-    EXPECT_EQ(player.played.size(), 3u);
+    EXPECT_EQ(mci.plays().size(), 3u);
     panel().Command2[1]->click();
     EXPECT_EQ(app::routeState().CurrentStopIndex, 3);
-    EXPECT_EQ(player.played.size(), 3u);
-    EXPECT_EQ(player.played.back().slot, QStringLiteral("S2"));
+    EXPECT_EQ(mci.plays().size(), 3u);
+    EXPECT_EQ(mci.plays().back().alias, QStringLiteral("604S2"));
     EXPECT_EQ(board().ChimeiCtl->chimei(), QStringLiteral("停留所4"));
 }
 
@@ -203,15 +203,15 @@ TEST_F(RouteSetting, TheColumnRuleChoosesTheSteppingSound) {
     options().Combo1->setCurrentIndex(60);
     options().Option6[0]->setChecked(true);
     for (int i : {8, 9, 10})
-        options().txtSelectSound[i]->setText(QStringLiteral("/sounds/%1.wav").arg(i));
+        options().txtSelectSound[i]->setText(putSound(QStringLiteral("%1.wav").arg(i)));
     setRouteFromKeypad(QStringLiteral("6"));
-    player.played.clear();
+    mci.clear();
     panel().Command2[1]->click();
-    ASSERT_EQ(player.played.size(), 1u);
-    EXPECT_EQ(player.played[0].file, QStringLiteral("/sounds/9.wav"));
-    EXPECT_TRUE(player.played[0].wait);
+    ASSERT_EQ(mci.plays().size(), 1u);
+    EXPECT_EQ(mci.plays()[0].file, dir.filePath(QStringLiteral("9.wav")));
+    EXPECT_TRUE(mci.plays()[0].wait);
     panel().Command2[1]->click(); // value 0: no sound, but the board still advances
-    EXPECT_EQ(player.played.size(), 1u);
+    EXPECT_EQ(mci.plays().size(), 1u);
     EXPECT_EQ(app::routeState().CurrentStopIndex, 2);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,6 +46,26 @@ TEST_F(FileAccess, FileExistsMatchesOrdinaryVisibleFilesOnly) {
     EXPECT_FALSE(platform::FileExists(at("folder.bmp")));
     EXPECT_FALSE(platform::FileExists(at("nowhere/12.hy3")));
     EXPECT_FALSE(platform::FileExists(QString()));
+}
+
+TEST_F(FileAccess, AUserFileResolvesIgnoringLetterCaseToOneRegularFileOnly) {
+    put("Chime.WAV", "x");
+    put("twin.wav", "x");
+    put("TWIN.wav", "x");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("pipe.wav")).constData(), 0600), 0);
+    struct Case {
+        const char* asked;
+        const char* found; // nullptr: none
+    };
+    const Case cases[] = {
+        {"Chime.WAV", "Chime.WAV"}, {"chime.wav", "Chime.WAV"}, {"twin.wav", "twin.wav"},
+        {"Twin.wav", nullptr}, // two candidates: neither is guessed
+        {"pipe.wav", nullptr}, // a FIFO would block the reader
+        {"folder.bmp", nullptr},    {"missing.wav", nullptr},   {"nowhere/chime.wav", nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::ResolveRegularFile(at(c.asked)), c.found ? at(c.found) : QString()) << c.asked;
+    EXPECT_EQ(platform::ResolveRegularFile(QString()), QString());
 }
 
 TEST_F(FileAccess, OpeningForInputReportsFileErrorNumbers) {

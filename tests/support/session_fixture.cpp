@@ -17,7 +17,7 @@ void SessionTest::SetUp() {
     platform::setDialogs(&dialogs);
     platform::setEvents(&pump);
     platform::setClock(&clock);
-    sound::setPlayer(&player);
+    platform::setMci(&mci);
     app::setModelNumber(QStringLiteral("604"));
     ASSERT_TRUE(dir.isValid());
     // Never the file beside the test program: each test starts as a first start.
@@ -31,7 +31,7 @@ void SessionTest::TearDown() {
     session.reset();
     mdlIniIo::setSettingsFilePath(QString());
     settings::setUserConfigFolder(QString());
-    sound::setPlayer(nullptr);
+    platform::setMci(nullptr);
     platform::setClock(nullptr);
     platform::setEvents(nullptr);
     platform::setDialogs(nullptr);
@@ -49,6 +49,13 @@ void SessionTest::startProgram() {
 }
 ::frmOption& SessionTest::options() {
     return forms::frmOption();
+}
+
+QString SessionTest::putSound(const QString& fileName) {
+    const QString path = dir.filePath(fileName);
+    // Only the name's ending and the file's existence matter to the recorder.
+    writeFile(path, QByteArray("RIFF"));
+    return path;
 }
 
 QString SessionTest::putFareFile(const QString& fileName, const QByteArray& bytes) {

@@ -25,13 +25,15 @@ protected:
 
     // Writes a fare file into the test folder and points the fare-folder option at it.
     QString putFareFile(const QString& fileName, const QByteArray& bytes);
+    // Puts a sound file into the test folder and returns its path.
+    QString putSound(const QString& fileName);
     // Keys the route on the keypad and presses "リセット".
     void setRouteFromKeypad(const QString& digits);
 
     RecordingDialogs dialogs;
     RecordingPump pump;
     FixedClock clock;
-    RecordingPlayer player;
+    RecordingMci mci;
     QTemporaryDir dir;
     std::unique_ptr<app::Session> session;
 };

@@ -13,9 +13,3 @@ int RecordingDialogs::messageBox(QWidget*, const QString& prompt, int style, con
 int RecordingDialogs::execModal(QDialog* dialog) {
     return onModal ? onModal(dialog) : 0;
 }
-
-void RecordingPump::doEvents() {
-    ++doEventsCalls;
-    if (onDoEvents)
-        onDoEvents();
-}

@@ -1,9 +1,8 @@
 #pragma once
 // Test doubles for the platform stand-ins: they record what the program asked for and answer it.
 #include "platform/clock.h"
-#include "platform/event_pump.h"
 #include "platform/message_box.h"
-#include "sound/mdl_snd_api.h"
+#include "support/core_doubles.h"
 
 #include <QString>
 #include <deque>
@@ -26,37 +25,8 @@ public:
     std::function<int(QDialog*)> onModal;
 };
 
-class RecordingPump final : public platform::EventPump {
-public:
-    void doEvents() override;
-    void sleep(int milliseconds) override { sleeps.push_back(milliseconds); }
-    void endProcess(int exitCode) override { exitCodes.push_back(exitCode); }
-
-    int doEventsCalls = 0;
-    std::vector<int> sleeps;
-    std::vector<int> exitCodes;
-    std::function<void()> onDoEvents; // runs inside each doEvents, like a queued tick or click
-};
-
 class FixedClock final : public platform::Clock {
 public:
     QDateTime now() const override { return time; }
     QDateTime time = QDateTime(QDate(2026, 12, 20), QTime(9, 5, 30));
-};
-
-struct PlayedSound {
-    QString file;
-    QString slot;
-    bool wait;
-    int pauseMs;
-};
-
-class RecordingPlayer final : public sound::Player {
-public:
-    void play(const QString& file, const QString& slot, bool wait, int pauseMs) override {
-        played.push_back({file, slot, wait, pauseMs});
-    }
-    void stopAll() override { ++stopAllCalls; }
-    std::vector<PlayedSound> played;
-    int stopAllCalls = 0;
 };

@@ -1,0 +1,300 @@
+#include "platform/audio/sound_sources.h"
+
+#include "platform/file_access.h"
+
+#include <QFile>
+#include <SDL2/SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// Silences every voice and puts the channels back as a fresh synthesizer has them. (A system reset
+// would do the latter, but it forgets voices that are still sounding: they would ring on unseen,
+// costing time in every block from then on.)
+void resetSynth(fluid_synth_t* synth) {
+    fluid_synth_all_sounds_off(synth, -1);
+    for (int ch = 0; ch < 16; ++ch) {
+        fluid_synth_cc(synth, ch, 121, 0); // reset all controllers
+        fluid_synth_cc(synth, ch, 0, 0);   // bank select
+        fluid_synth_cc(synth, ch, 32, 0);
+        fluid_synth_program_change(synth, ch, 0);
+    }
+}
+
+// Converted block by block as it plays, so that a long recording starts at once. The stream's
+// resampler holds back its last frames until more input comes: silence is fed after the file's end
+// and the output is cut at the converted length.
+class PcmSource final : public AudioSource {
+public:
+    PcmSource(Uint8* wav, Uint32 length, const SDL_AudioSpec& spec, SDL_AudioStream* stream, int sampleRate)
+        : wav_(wav), spec_(spec), stream_(stream) {
+        frameBytes_ = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+        length_ = length / frameBytes_ * frameBytes_;
+        total_ = (static_cast<int64_t>(length_ / frameBytes_) * sampleRate + spec.freq / 2) / spec.freq;
+    }
+    ~PcmSource() override {
+        SDL_FreeAudioStream(stream_);
+        SDL_FreeWAV(wav_);
+    }
+    int render(float* out, int frames) override {
+        const int want = static_cast<int>(std::min<int64_t>(frames, total_ - produced_));
+        if (want <= 0)
+            return 0;
+        const int wantBytes = want * AudioMixer::kChannels * static_cast<int>(sizeof(float));
+        while (SDL_AudioStreamAvailable(stream_) < wantBytes) {
+            if (fed_ < length_) {
+                const Uint32 chunk = std::min<Uint32>(length_ - fed_, 2048 * frameBytes_);
+                SDL_AudioStreamPut(stream_, wav_ + fed_, static_cast<int>(chunk));
+                fed_ += chunk;
+            } else if (!padded_) {
+                const std::vector<Uint8> silence(4096 * frameBytes_, spec_.format == AUDIO_U8 ? 0x80 : 0);
+                SDL_AudioStreamPut(stream_, silence.data(), static_cast<int>(silence.size()));
+                SDL_AudioStreamFlush(stream_);
+                padded_ = true;
+            } else {
+                break;
+            }
+        }
+        const int got = SDL_AudioStreamGet(stream_, out, wantBytes);
+        const int n = got > 0 ? got / (AudioMixer::kChannels * static_cast<int>(sizeof(float))) : 0;
+        produced_ += n;
+        return n;
+    }
+    void rewind() override {
+        SDL_AudioStreamClear(stream_);
+        fed_ = 0;
+        produced_ = 0;
+        padded_ = false;
+    }
+
+private:
+    Uint8* wav_;
+    Uint32 length_ = 0;
+    SDL_AudioSpec spec_;
+    SDL_AudioStream* stream_;
+    Uint32 frameBytes_ = 1;
+    int64_t total_ = 0;
+    Uint32 fed_ = 0;
+    int64_t produced_ = 0;
+    bool padded_ = false;
+};
+
+// Renders the file as it plays. The player ends at the last event; the sound ends later, when the
+// last note's release and the reverb have died away.
+class MidiSource final : public AudioSource {
+public:
+    MidiSource(MidiEngine& engine, fluid_synth_t* synth, QByteArray bytes, int sampleRate)
+        : engine_(engine), synth_(synth), bytes_(std::move(bytes)), rate_(sampleRate) {}
+    ~MidiSource() override {
+        dropPlayer();
+        engine_.releaseSynth(synth_);
+    }
+
+    int render(float* out, int frames) override {
+        if (!player_)
+            return 0;
+        fluid_synth_write_float(synth_, frames, out, 0, 2, out, 1, 2);
+        if (fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING)
+            return frames;
+        tail_ += frames;
+        // Notes a file never releases are let go after a while, and then silenced.
+        if (tail_ > 8 * static_cast<int64_t>(rate_) && !notesReleased_) {
+            fluid_synth_all_notes_off(synth_, -1);
+            notesReleased_ = true;
+        }
+        if (tail_ > 16 * static_cast<int64_t>(rate_) || silent(out, frames))
+            return 0;
+        return frames;
+    }
+
+    void rewind() override {
+        dropPlayer();
+        resetSynth(synth_);
+        player_ = new_fluid_player(synth_);
+        if (!player_ || fluid_player_add_mem(player_, bytes_.constData(), bytes_.size()) != FLUID_OK ||
+            fluid_player_play(player_) != FLUID_OK)
+            dropPlayer();
+        tail_ = 0;
+        notesReleased_ = false;
+    }
+
+    void silence() override {
+        if (player_)
+            fluid_player_stop(player_);
+        fluid_synth_all_sounds_off(synth_, -1);
+    }
+
+private:
+    bool silent(const float* out, int frames) const {
+        if (fluid_synth_get_active_voice_count(synth_) > 0)
+            return false;
+        // About -80 dB: the reverb's tail is inaudible.
+        for (int i = 0; i < frames * 2; ++i)
+            if (std::fabs(out[i]) > 1e-4f)
+                return false;
+        return true;
+    }
+    void dropPlayer() {
+        if (!player_)
+            return;
+        fluid_player_stop(player_);
+        delete_fluid_player(player_);
+        player_ = nullptr;
+    }
+
+    MidiEngine& engine_;
+    fluid_synth_t* synth_;
+    QByteArray bytes_;
+    const int rate_;
+    fluid_player_t* player_ = nullptr;
+    int64_t tail_ = 0;
+    bool notesReleased_ = false;
+};
+
+// A synthesizer's view of the shared SoundFont: presets come from the one loaded copy.
+const char* sharedName(fluid_sfont_t* sfont) {
+    return fluid_sfont_get_name(static_cast<fluid_sfont_t*>(fluid_sfont_get_data(sfont)));
+}
+fluid_preset_t* sharedPreset(fluid_sfont_t* sfont, int bank, int prenum) {
+    return fluid_sfont_get_preset(static_cast<fluid_sfont_t*>(fluid_sfont_get_data(sfont)), bank, prenum);
+}
+int freeShared(fluid_sfont_t* sfont) {
+    delete_fluid_sfont(sfont);
+    return 0;
+}
+
+void quietLog(int, const char*, void*) {}
+
+// The header chunk and the first track chunk where a Standard MIDI File has them.
+bool looksLikeMidi(const QByteArray& b) {
+    auto at = [&](int i) { return static_cast<unsigned char>(b[i]); };
+    if (b.size() < 22 || !b.startsWith("MThd") || at(4) || at(5) || at(6) || at(7) != 6)
+        return false;
+    const int format = at(8) << 8 | at(9);
+    const int tracks = at(10) << 8 | at(11);
+    return format <= 2 && tracks >= 1 && b.mid(14, 4) == "MTrk";
+}
+
+} // namespace
+
+std::unique_ptr<AudioSource> LoadWave(const QString& path, int sampleRate) {
+    const QString file = ResolveRegularFile(path);
+    if (file.isEmpty())
+        return nullptr;
+    SDL_RWops* rw = SDL_RWFromFile(QFile::encodeName(file).constData(), "rb");
+    if (!rw)
+        return nullptr;
+    SDL_AudioSpec spec;
+    Uint8* wav = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &wav, &length))
+        return nullptr;
+    const Uint32 frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    SDL_AudioStream* stream = frameBytes && length >= frameBytes
+                                  ? SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+                                                       AudioMixer::kChannels, sampleRate)
+                                  : nullptr;
+    if (!stream) {
+        SDL_FreeWAV(wav);
+        return nullptr;
+    }
+    return std::make_unique<PcmSource>(wav, length, spec, stream, sampleRate);
+}
+
+MidiEngine::MidiEngine(int sampleRate, const QString& soundFont) : rate_(sampleRate) {
+    fluid_set_log_function(FLUID_WARN, quietLog, nullptr);
+    fluid_set_log_function(FLUID_INFO, quietLog, nullptr);
+    fluid_set_log_function(FLUID_DBG, quietLog, nullptr);
+    settings_ = new_fluid_settings();
+    fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
+    // The default gain of 0.2 leaves a General MIDI tune far quieter than the WAV sounds beside it.
+    fluid_settings_setnum(settings_, "synth.gain", 0.6);
+    // The chorus costs as much as all the voices of a short tune and is hardly heard in a chime;
+    // the reverb stays.
+    fluid_settings_setint(settings_, "synth.chorus.active", 0);
+    const QByteArray file = QFile::encodeName(soundFont.isEmpty() ? defaultSoundFont() : soundFont);
+    // Loading takes a tenth of a second or more: it runs while the program starts.
+    loaded_ = std::async(std::launch::async, [this, file]() -> fluid_sfont_t* {
+                  if (file.isEmpty())
+                      return nullptr;
+                  master_ = new_fluid_synth(settings_);
+                  if (!master_)
+                      return nullptr;
+                  const int id = fluid_synth_sfload(master_, file.constData(), 0);
+                  return id == FLUID_FAILED ? nullptr : fluid_synth_get_sfont_by_id(master_, id);
+              }).share();
+}
+
+MidiEngine::~MidiEngine() {
+    loaded_.wait();
+    for (fluid_synth_t* synth : all_)
+        delete_fluid_synth(synth);
+    if (master_)
+        delete_fluid_synth(master_);
+    delete_fluid_settings(settings_);
+}
+
+QString MidiEngine::defaultSoundFont() {
+    for (const char* candidate :
+         {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+          "/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/soundfonts/default.sf2"}) {
+        const QString path = QString::fromLatin1(candidate);
+        if (!ResolveRegularFile(path).isEmpty())
+            return path;
+    }
+    return QString();
+}
+
+fluid_sfont_t* MidiEngine::soundFont() {
+    return loaded_.get();
+}
+
+fluid_synth_t* MidiEngine::acquireSynth() {
+    fluid_sfont_t* shared = soundFont();
+    if (!shared)
+        return nullptr;
+    std::lock_guard lock(poolMutex_);
+    if (!pool_.empty()) {
+        fluid_synth_t* synth = pool_.back();
+        pool_.pop_back();
+        return synth;
+    }
+    fluid_synth_t* synth = new_fluid_synth(settings_);
+    if (!synth)
+        return nullptr;
+    fluid_sfont_t* view = new_fluid_sfont(sharedName, sharedPreset, nullptr, nullptr, freeShared);
+    fluid_sfont_set_data(view, shared);
+    fluid_synth_add_sfont(synth, view);
+    fluid_synth_program_reset(synth);
+    all_.push_back(synth);
+    return synth;
+}
+
+void MidiEngine::releaseSynth(fluid_synth_t* synth) {
+    if (!synth)
+        return;
+    resetSynth(synth);
+    std::lock_guard lock(poolMutex_);
+    pool_.push_back(synth);
+}
+
+std::unique_ptr<AudioSource> MidiEngine::load(const QString& path) {
+    const QString file = ResolveRegularFile(path);
+    if (file.isEmpty())
+        return nullptr;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return nullptr;
+    QByteArray bytes = f.readAll();
+    if (!looksLikeMidi(bytes))
+        return nullptr;
+    fluid_synth_t* synth = acquireSynth();
+    if (!synth)
+        return nullptr;
+    return std::make_unique<MidiSource>(*this, synth, std::move(bytes), rate_);
+}
+
+} // namespace platform

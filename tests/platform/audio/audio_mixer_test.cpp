@@ -1,0 +1,317 @@
+// The mixer and the command interface on it, with a test sink instead of a device: decoding, slot
+// rules, the speech voice, clipping and the ends of sounds.
+#include "demo_sounds.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/mixer_mci.h"
+#include "platform/audio/sound_sources.h"
+#include "sound_writers.h"
+#include "support/pulling_sink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::AudioMixer;
+using platform::MciCommand;
+using soundgen::PcmFormat;
+
+constexpr int kRate = 48000;
+
+std::vector<float> constant(std::vector<float> frame, double seconds, int rate) {
+    std::vector<float> out;
+    for (int i = 0; i < static_cast<int>(seconds * rate); ++i)
+        out.insert(out.end(), frame.begin(), frame.end());
+    return out;
+}
+
+// Everything the source plays, to its end (or a minute, for a source that never ends).
+std::vector<float> renderAll(platform::AudioSource& source) {
+    std::vector<float> out, block(512 * 2);
+    source.rewind();
+    for (int i = 0; i < 60 * kRate / 512; ++i) {
+        const int n = source.render(block.data(), 512);
+        out.insert(out.end(), block.begin(), block.begin() + 2 * n);
+        if (n < 512)
+            break;
+    }
+    return out;
+}
+
+std::vector<float> pull(AudioMixer& mixer, int frames) {
+    std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+    mixer.render(out.data(), frames);
+    return out;
+}
+
+float peak(const std::vector<float>& v, std::size_t from = 0, std::size_t to = SIZE_MAX) {
+    float p = 0;
+    for (std::size_t i = from; i < std::min(to, v.size()); ++i)
+        p = std::max(p, std::fabs(v[i]));
+    return p;
+}
+
+class Mixer : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString put(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QString level(const QString& name, float value, double seconds) {
+        return put(name, soundgen::WaveFile(constant({value}, seconds, 22050), 1, 22050));
+    }
+    void send(const MciCommand& c) { mci.send(c); }
+    void playOn(const QString& alias, const QString& path,
+                MciCommand::Device device = MciCommand::Device::WaveAudio) {
+        send(MciCommand::close(alias));
+        send(MciCommand::open(path, device, alias));
+        send(MciCommand::stop(alias));
+        send(MciCommand::play(alias, false));
+    }
+    QByteArray oneNote(double seconds) {
+        soundgen::MidiFile m(480);
+        m.beginTrack();
+        m.tempo(0, 500000); // 960 ticks a second
+        m.program(0, 0, 0);
+        m.note(0, static_cast<uint32_t>(seconds * 960), 0, 69, 110);
+        return m.bytes();
+    }
+    void needSoundFont() {
+        if (platform::MidiEngine::defaultSoundFont().isEmpty())
+            GTEST_SKIP() << "no General MIDI SoundFont installed (scripts/setup.sh installs one)";
+    }
+
+    QTemporaryDir dir;
+    AudioMixer mixer{kRate};
+    platform::MidiEngine midi{kRate};
+    platform::MixerMci mci{mixer, midi};
+};
+
+TEST_F(Mixer, WaveFilesOfEveryPcmLayoutDecodeWholeAtTheMixersRate) {
+    struct Case {
+        PcmFormat format;
+        int channels;
+        int rate;
+        float tolerance;
+    };
+    const Case cases[] = {
+        // The rate converter's gain is a few thousandths off unity.
+        {PcmFormat::U8, 1, 11025, 1.0f / 64}, {PcmFormat::S16, 1, 22050, 3e-3f},
+        {PcmFormat::S16, 2, 44100, 3e-3f},    {PcmFormat::S24, 2, 48000, 1e-4f},
+        {PcmFormat::S32, 1, 32000, 3e-3f},    {PcmFormat::F32, 2, 96000, 3e-3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(c.format) << ", " << c.channels
+                                        << " channels, " << c.rate << " Hz");
+        const std::vector<float> frame =
+            c.channels == 1 ? std::vector<float>{0.5f} : std::vector<float>{0.5f, -0.25f};
+        const QString path = put(QStringLiteral("f.wav"), soundgen::WaveFile(constant(frame, 0.5, c.rate),
+                                                                             c.channels, c.rate, c.format));
+        auto source = platform::LoadWave(path, kRate);
+        ASSERT_TRUE(source);
+        const std::vector<float> out = renderAll(*source);
+        // The whole length, the tail included (no frames lost in the rate conversion).
+        EXPECT_NEAR(static_cast<double>(out.size() / 2), 0.5 * kRate, 4);
+        const std::size_t mid = out.size() / 4 * 2;
+        EXPECT_NEAR(out[mid], 0.5f, c.tolerance) << "left";
+        EXPECT_NEAR(out[mid + 1], c.channels == 1 ? 0.5f : -0.25f, c.tolerance) << "right";
+    }
+}
+
+TEST_F(Mixer, FilesThatCannotBeDecodedGiveNoSourceAndBreakNothing) {
+    const QString garbage = put(QStringLiteral("noise.wav"), QByteArray("RIFF\x10\0\0\0WAVEjunkjunk", 20));
+    const QString notMidi = put(QStringLiteral("noise.mid"), QByteArray("MThd but not really"));
+    EXPECT_FALSE(platform::LoadWave(garbage, kRate));
+    EXPECT_FALSE(platform::LoadWave(dir.filePath(QStringLiteral("missing.wav")), kRate));
+    EXPECT_FALSE(midi.load(notMidi));
+    EXPECT_FALSE(platform::LoadWave(dir.path(), kRate)) << "a folder";
+
+    // Through the commands: the waiting play returns at once, and the slot still works afterwards.
+    send(MciCommand::close(QStringLiteral("604S1")));
+    send(MciCommand::open(garbage, MciCommand::Device::WaveAudio, QStringLiteral("604S1")));
+    send(MciCommand::play(QStringLiteral("604S1"), true));
+    EXPECT_EQ(peak(pull(mixer, 512)), 0.0f);
+    playOn(QStringLiteral("604S1"), level(QStringLiteral("ok.wav"), 0.25f, 0.5));
+    EXPECT_NEAR(pull(mixer, 512)[600], 0.25f, 3e-3);
+}
+
+TEST_F(Mixer, ASecondPlayOnASlotCutsTheFirstWhileOtherSlotsSoundTogether) {
+    const QString quarter = level(QStringLiteral("quarter.wav"), 0.25f, 1.0);
+    const QString half = level(QStringLiteral("half.wav"), 0.5f, 1.0);
+    playOn(QStringLiteral("604S1"), quarter);
+    EXPECT_NEAR(pull(mixer, 1024)[1000], 0.25f, 3e-3);
+    playOn(QStringLiteral("604S1"), half);
+    EXPECT_NEAR(pull(mixer, 1024)[1000], 0.5f, 3e-3) << "the first sound was cut off, not summed";
+    playOn(QStringLiteral("604S2"), quarter);
+    EXPECT_NEAR(pull(mixer, 1024)[1000], 0.75f, 3e-3) << "two slots at once";
+    playOn(QStringLiteral("604S3"), half);
+    EXPECT_EQ(pull(mixer, 1024)[1000], 1.0f) << "clipped at full scale";
+    send(MciCommand::close(QStringLiteral("604s3"))); // aliases ignore case
+    send(MciCommand::stop(QStringLiteral("604S2")));
+    EXPECT_NEAR(pull(mixer, 1024)[1000], 0.5f, 3e-3);
+}
+
+TEST_F(Mixer, StopSilencesAndPlayFromZeroStartsOver) {
+    std::vector<float> steps = constant({0.25f}, 0.5, 22050);
+    const std::vector<float> second = constant({0.5f}, 0.5, 22050);
+    steps.insert(steps.end(), second.begin(), second.end());
+    const QString path = put(QStringLiteral("steps.wav"), soundgen::WaveFile(steps, 1, 22050));
+    playOn(QStringLiteral("604S1"), path);
+    pull(mixer, kRate * 6 / 10);
+    EXPECT_NEAR(pull(mixer, 512)[500], 0.5f, 3e-3) << "in the second half";
+    send(MciCommand::stop(QStringLiteral("604S1")));
+    EXPECT_EQ(peak(pull(mixer, 512)), 0.0f);
+    send(MciCommand::play(QStringLiteral("604S1"), false));
+    EXPECT_NEAR(pull(mixer, 512)[500], 0.25f, 3e-3) << "from the start again";
+}
+
+TEST_F(Mixer, TheSpeechVoiceSoundsWithTheSlots) {
+    platform::SpeechVoice& speech = mixer.speech();
+    EXPECT_FALSE(speech.busy());
+    const std::vector<int16_t> quarter(16000 / 10, 8192); // 0.1 s at 16 kHz
+    speech.queue(quarter.data(), quarter.size(), 16000);
+    speech.queue(quarter.data(), quarter.size(), 16000); // follows the first
+    EXPECT_TRUE(speech.busy());
+    playOn(QStringLiteral("604S1"), level(QStringLiteral("half.wav"), 0.5f, 1.0));
+    const std::vector<float> out = pull(mixer, kRate / 10);
+    EXPECT_NEAR(out[2000], 0.75f, 2e-3);
+    EXPECT_NEAR(out[2001], 0.75f, 2e-3) << "both channels";
+    EXPECT_TRUE(speech.busy()) << "the second clause is still to come";
+    EXPECT_NEAR(pull(mixer, kRate / 10)[2000], 0.75f, 2e-3);
+    speech.queue(quarter.data(), quarter.size(), 16000);
+    speech.clear();
+    EXPECT_FALSE(speech.busy());
+    EXPECT_NEAR(pull(mixer, 1024)[1000], 0.5f, 3e-3);
+}
+
+TEST_F(Mixer, AWaitingPlayReturnsOnlyAfterTheWholeSound) {
+    const int frames = kRate / 5; // 0.2 s
+    const QString path = level(QStringLiteral("short.wav"), 0.3f, 0.2);
+    PullingSink sink(mixer);
+    send(MciCommand::close(QStringLiteral("604S2")));
+    send(MciCommand::open(path, MciCommand::Device::WaveAudio, QStringLiteral("604S2")));
+    const int64_t before = mixer.framesRendered();
+    send(MciCommand::play(QStringLiteral("604S2"), true));
+    EXPECT_GE(mixer.framesRendered() - before, frames);
+    sink.stop();
+    const std::vector<float> out = sink.recorded();
+    const auto heard =
+        std::count_if(out.begin(), out.end(), [](float v) { return std::fabs(v - 0.3f) < 2e-3f; });
+    EXPECT_GE(heard, 2 * (frames - 64)) << "the sound was heard to its end before the play returned";
+}
+
+TEST_F(Mixer, AMidiFileEndsWhenItsLastNoteHasDiedAway) {
+    needSoundFont();
+    const QString path = put(QStringLiteral("note.mid"), oneNote(0.25));
+    PullingSink sink(mixer);
+    send(MciCommand::close(QStringLiteral("604S3")));
+    send(MciCommand::open(path, MciCommand::Device::Sequencer, QStringLiteral("604S3")));
+    send(MciCommand::play(QStringLiteral("604S3"), true));
+    const std::size_t endedAt = sink.recorded().size();
+    sink.stop();
+    const std::vector<float> out = sink.recorded();
+    const auto loud = [](float v) { return std::fabs(v) > 1e-3f; };
+    const auto first = std::find_if(out.begin(), out.end(), loud);
+    const auto last = std::find_if(out.rbegin(), out.rend(), loud);
+    ASSERT_NE(first, out.end()) << "the note sounded";
+    const std::size_t start = first - out.begin();
+    const std::size_t stop = out.rend() - last;
+    EXPECT_GT(stop - start, 2 * static_cast<std::size_t>(0.25 * kRate))
+        << "the release after the note-off was heard";
+    EXPECT_LE(stop, endedAt) << "nothing sounded after the play returned";
+    EXPECT_LT(peak(out, endedAt - 1024, endedAt), 1e-3f) << "it ended on silence";
+}
+
+TEST_F(Mixer, AMidiFileCutOffLeavesNothingRinging) {
+    needSoundFont();
+    const QString held = QStringLiteral(DEMO_SOUNDS_DIR "/tune.mid");
+    const QString shortNote = put(QStringLiteral("short.mid"), oneNote(0.1));
+    // The slot's synthesizer is used again for each play: nothing of the cut note may survive.
+    for (int i = 0; i < 3; ++i) {
+        playOn(QStringLiteral("604S2"), held, MciCommand::Device::Sequencer);
+        ASSERT_GT(peak(pull(mixer, kRate / 2)), 0.01f);
+    }
+    send(MciCommand::close(QStringLiteral("604S2")));
+    send(MciCommand::open(shortNote, MciCommand::Device::Sequencer, QStringLiteral("604S2")));
+    PullingSink sink(mixer);
+    const int64_t before = mixer.framesRendered();
+    send(MciCommand::play(QStringLiteral("604S2"), true));
+    sink.stop();
+    EXPECT_LT(mixer.framesRendered() - before, 5 * kRate) << "the short note ended in its own time";
+    EXPECT_LT(peak(pull(mixer, kRate / 10)), 1e-3f) << "silence after it";
+}
+
+TEST_F(Mixer, TwoMidiFilesPlayAtOnceOnTwoSlots) {
+    needSoundFont();
+    const QString path = put(QStringLiteral("note.mid"), oneNote(1.0));
+    playOn(QStringLiteral("604S2"), path, MciCommand::Device::Sequencer);
+    const float one = peak(pull(mixer, kRate / 5));
+    ASSERT_GT(one, 0.01f);
+    ASSERT_LT(one, 0.45f) << "room to add a second one without clipping";
+    playOn(QStringLiteral("604S2"), path, MciCommand::Device::Sequencer);
+    playOn(QStringLiteral("604S3"), path, MciCommand::Device::Sequencer);
+    // About twice as loud; the two synthesizers' chorus and reverb need not be in the same phase.
+    const float both = peak(pull(mixer, kRate / 5));
+    EXPECT_GT(both, 1.6f * one);
+    EXPECT_LT(both, 2.4f * one);
+}
+
+TEST(AudioSystem, WithoutAUsableDriverItRunsOnTheDummyOneAndWaitingPlaysStillLast) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("short.wav"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(soundgen::WaveFile(constant({0.3f}, 0.2, 22050), 1, 22050));
+    f.close();
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    {
+        platform::AudioSystem audio;
+        EXPECT_EQ(audio.driver(), QStringLiteral("dummy"));
+        platform::MciDevice& mci = platform::mci();
+        mci.send(MciCommand::open(path, MciCommand::Device::WaveAudio, QStringLiteral("604S4")));
+        const int64_t before = audio.mixer().framesRendered();
+        mci.send(MciCommand::play(QStringLiteral("604S4"), true));
+        EXPECT_GE(audio.mixer().framesRendered() - before, audio.mixer().sampleRate() / 5)
+            << "the play returned only after the dummy device had taken the whole sound";
+        mci.send(MciCommand::close(QStringLiteral("604S4")));
+    }
+    qunsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(DemoSounds, CommittedSoundsAreWhatTheGeneratorMakes) {
+    for (const soundgen::DemoSound& s : soundgen::DemoSounds()) {
+        QFile f(QStringLiteral(DEMO_SOUNDS_DIR "/") + s.fileName);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+        EXPECT_TRUE(f.readAll() == s.bytes)
+            << s.fileName.toStdString() << ": run cmake --build <build dir> --target demo_sounds";
+    }
+}
+
+TEST(DemoSounds, EachOneDecodesAndIsHeard) {
+    AudioMixer mixer(kRate);
+    platform::MidiEngine midi(kRate);
+    for (const soundgen::DemoSound& s : soundgen::DemoSounds()) {
+        SCOPED_TRACE(s.fileName.toStdString());
+        const QString path = QStringLiteral(DEMO_SOUNDS_DIR "/") + s.fileName;
+        const bool isMidi = s.fileName.endsWith(QLatin1String(".mid"));
+        if (isMidi && platform::MidiEngine::defaultSoundFont().isEmpty())
+            continue;
+        auto source = isMidi ? midi.load(path) : platform::LoadWave(path, kRate);
+        ASSERT_TRUE(source);
+        const std::vector<float> out = renderAll(*source);
+        EXPECT_GT(peak(out), 0.1f);
+        EXPECT_LT(peak(out), 0.99f) << "no clipping of its own";
+        EXPECT_LT(out.size() / 2, 15u * kRate) << "short, as a bus sound is";
+    }
+}
+
+} // namespace
