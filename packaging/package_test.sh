@@ -75,6 +75,16 @@ else
   bad "hy3tool on the demo route"
 fi
 
+# The demo's first-start settings, made from the installed description, name installed sounds.
+if "$root/usr/bin/in4tool" make "$root/usr/share/604/demo/settings.toml" "$work/demo.in4" >/dev/null 2>&1 &&
+  "$root/usr/bin/in4tool" dump "$work/demo.in4" 2>/dev/null | grep -q "$root/usr/share/604/demo/sounds/"; then
+  ok "in4tool makes the demo settings with the installed sounds"
+  # This root can be written, so the program reads its settings beside itself.
+  cp "$work/demo.in4" "$root/usr/bin/604.in4"
+else
+  bad "in4tool on the demo settings"
+fi
+
 # The installed program, started as the menu entry starts it: in the demo folder, a fresh user.
 home="$work/home"
 mkdir -p "$home"
