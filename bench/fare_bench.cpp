@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "board/form1.h"
 #include "controls/digit/k_degit.h"
+#include "options/frm_option.h"
 #include "panel/frm_ctl.h"
 #include "platform/event_pump.h"
 #include "platform/fonts.h"
@@ -11,7 +12,9 @@
 #include "support/fare_file_builder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -106,6 +109,39 @@ void BM_DispData(benchmark::State& state) {
     platform::setEvents(nullptr);
 }
 BENCHMARK(BM_DispData)->Arg(0)->Arg(1)->ArgNames({"pump"})->Unit(benchmark::kMicrosecond);
+
+// The same stop with the ticket preview off and on (the barcode demo plug-in, drawn at every stop),
+// without pumping events.
+void BM_DispDataTicketPreview(benchmark::State& state) {
+    NoPump noPump;
+    platform::setEvents(&noPump);
+    {
+        app::Session session;
+        session.start();
+        app::RouteState& st = app::routeState();
+        st.StartSection = 1;
+        st.StopCount = 2;
+        st.RouteNumberText = QStringLiteral("12");
+        for (int r = 1; r <= 2; ++r) {
+            app::RouteTable()(r).Name = QStringLiteral("中央駅前バスターミナル");
+            app::RouteTable()(r).TicketNumber = static_cast<int16_t>(r);
+            for (int i = 1; i <= 60; ++i)
+                app::RouteTable()(r).Fares(i) = static_cast<int16_t>(100 * r + i);
+        }
+        ::frmOption& o = forms::frmOption();
+        const QString plugin = QStringLiteral(FAREBOARD_DEMO_DIR "/plugins/barcode.4SP");
+        o.SetPlgin(plugin);
+        o.txtSeiriPlgDir->setText(plugin);
+        o.chkUseSeiriPrev->setChecked(state.range(0) != 0);
+        int row = 1;
+        for (auto _ : state) {
+            forms::frmCtl().DispData(row);
+            row = 3 - row;
+        }
+    }
+    platform::setEvents(nullptr);
+}
+BENCHMARK(BM_DispDataTicketPreview)->Arg(0)->Arg(1)->ArgNames({"preview"})->Unit(benchmark::kMicrosecond);
 
 // One cell redrawn with a new value: unlit 8s and the lit digits into its persistent image.
 void BM_DigitCellRedraw(benchmark::State& state) {

@@ -138,6 +138,8 @@ public:
     void cmdSelectSound_Click(int index);
     void Command6_Click(int index);
     void Command7_Click();
+    void Command1_Click();
+    void Command11_Click();
     void Command4_Click();
 
     // The preview cell shows the three digit colours as they stand.

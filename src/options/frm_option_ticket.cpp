@@ -35,6 +35,8 @@ QGroupBox* pluginFrame(frmOption& o, QWidget* page) {
     // The cross that clears the choice.
     o.Command11 = named(new QPushButton(QStringLiteral("×"), frame), QStringLiteral("Command11"));
     o.Command11->setFixedWidth(28);
+    QObject::connect(o.Command1, &QPushButton::clicked, &o, &frmOption::Command1_Click);
+    QObject::connect(o.Command11, &QPushButton::clicked, &o, &frmOption::Command11_Click);
     auto* path = tight(new QHBoxLayout);
     path->addWidget(o.txtSeiriPlgDir);
     path->addWidget(o.Command1);

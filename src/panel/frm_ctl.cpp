@@ -241,7 +241,8 @@ void frmCtl::buildDrivingControls() {
     Check4->setCheckable(true);
     Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
     Check4->setGeometry(twips::rect(4935, 45, 330, 300));
-    Check4->hide(); // shown once ticket plug-ins can be chosen
+    connect(Check4, &QPushButton::toggled, this, &frmCtl::Check4_Click);
+    buildTicketPreview();
 
     // The backlight switch exists but is never shown; OFF stays selected.
     Frame2 = new QGroupBox(QStringLiteral("バックライト"), this);
@@ -426,10 +427,6 @@ void frmCtl::DispData(int n) {
     board.ChimeiCtl->SetChimei(app::RouteTable()(n).Name);
     board.Timer2.setEnabled(board.Is41To60Data(n));
     DoEvents();
-}
-
-void frmCtl::RefreshTicketPreview(int) {
-    // The ticket preview draws here once a ticket plug-in can be chosen.
 }
 
 void frmCtl::Check1_Click() {

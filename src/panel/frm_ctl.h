@@ -2,6 +2,7 @@
 // The driver's console: route entry, route setting, stepping from stop to stop, and the hosts of the
 // late-night switch, the scroller sliders and the announcement buttons.
 #include <QFrame>
+#include <QImage>
 #include <QRegion>
 #include <QWidget>
 #include <array>
@@ -10,7 +11,11 @@
 namespace settings {
 struct SettingsRecord;
 }
+
+class QAction;
 class QCheckBox;
+class QComboBox;
+class QMenu;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -28,6 +33,25 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent*) override { emit DblClick(); }
+};
+
+// The ticket picture: white, no border, in pixels, showing the image it keeps until it is cleared.
+class TicketPicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit TicketPicture(QWidget* parent = nullptr);
+    // The persistent image; drawing goes here and is shown at the next refresh.
+    QImage Image;
+    // Clears the image to the white background.
+    void Cls();
+    // A new size in pixels, cleared.
+    void setPictureSize(int width, int height);
+signals:
+    void MouseDown(int button, const QPoint& at);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
 };
 
 class frmCtl : public QWidget {
@@ -55,10 +79,15 @@ public:
     std::array<QScrollBar*, 2> HScroll1{};
     std::array<QLabel*, 2> Label1{};
     std::array<QLabel*, 2> Label3{};
-    QPushButton* Command4 = nullptr;        // "設定..."
-    QPushButton* Command8 = nullptr;        // version box
-    QGroupBox* grpK_Tape = nullptr;         // announcement buttons
-    QPushButton* Check4 = nullptr;          // ">>": widens the panel for the ticket preview
+    QPushButton* Command4 = nullptr; // "設定..."
+    QPushButton* Command8 = nullptr; // version box
+    QGroupBox* grpK_Tape = nullptr;  // announcement buttons
+    QPushButton* Check4 = nullptr;   // ">>": widens the panel for the ticket preview
+    QLabel* Label4 = nullptr;        // "整理券プレビュー"
+    TicketPicture* picSeirikenPrev = nullptr;
+    QComboBox* Combo1 = nullptr; // company names offered by the ticket plug-in
+    QMenu* MnuHide = nullptr;    // the picture's pop-up menu
+    QAction* MnuHideCopy = nullptr;
     QGroupBox* Frame2 = nullptr;            // backlight switch, not used on this board
     std::array<QRadioButton*, 3> Option4{}; // "OFF", "ON1", "ON2"
 
@@ -86,6 +115,11 @@ public:
     void HScroll1_Change(int k);
     void Command4_Click();
     void Command8_Click();
+    // Widens the panel for the ticket preview, or narrows it.
+    void Check4_Click();
+    void picSeirikenPrev_MouseDown(int button, const QPoint& at);
+    // Copies the ticket as last drawn to the clipboard.
+    void MnuHideCopy_Click();
     // Panel state to and from the settings record.
     void GetCtrlDataInfo(settings::SettingsRecord& record);
     void SetCtrlDataInfo(const settings::SettingsRecord& record);
@@ -118,6 +152,7 @@ private:
     void buildKeypadPanel();
     void buildListPanel();
     void buildDrivingControls();
+    void buildTicketPreview();
     void RefreshTicketPreview(int n);
     void moveToCorner(const QRect& screen);
 

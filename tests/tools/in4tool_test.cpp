@@ -2,6 +2,7 @@
 // folder, errors with their line, and the demo's own description.
 #include "in4_description.h"
 #include "settings/settings_record.h"
+#include "ticket/plugin_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,19 @@ TEST(In4Description, TheDemoSettingsChooseSoundsThatExist) {
         EXPECT_TRUE(QFileInfo(sound).isFile());
     }
     EXPECT_EQ(r.FareFolder, QString()) << "the demo routes are found in the working folder";
+}
+
+TEST(In4Description, TheDemoSettingsOpenTheTicketPreviewWithAUsableDemoPlugin) {
+    const QString path = QStringLiteral(DEMO_DIR "/settings.toml");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const SettingsRecord r = in4::ReadDescription(f.readAll(), path, QStringLiteral(DEMO_DIR));
+    EXPECT_EQ(r.UseSeiriPrev, 1);
+    EXPECT_EQ(r.PreviewOpen, 1);
+    ticket::Plugin plugin;
+    ticket::PluginError error;
+    EXPECT_TRUE(ticket::LoadPlugin(r.PluginPath, plugin, error)) << error.toString().toStdString();
+    EXPECT_EQ(plugin.Info().CorpSwitch, 1);
 }
 
 } // namespace

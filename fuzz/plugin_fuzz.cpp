@@ -1,0 +1,33 @@
+// Any bytes as a ticket plug-in file: a plug-in within its limits, or an error with its place.
+#include "ticket/plugin_file.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    ticket::Plugin p;
+    ticket::PluginError e;
+    if (!ticket::ParsePlugin(bytes, p, e)) {
+        if (e.message.isEmpty() || !p.items.empty())
+            std::abort();
+        return 0;
+    }
+    using ticket::Limits;
+    if (p.width < 1 || p.width > Limits::maxPictureSide || p.height < 1 ||
+        p.height > Limits::maxPictureSide || p.items.empty() ||
+        p.items.size() > static_cast<size_t>(Limits::maxItems) || p.companies.size() > Limits::maxCompanies ||
+        p.notes.size() > Limits::notesChars)
+        std::abort();
+    // Expanding every text stays bounded for any values.
+    ticket::TicketArguments a;
+    a.stopName = QString(64, u'駅');
+    a.route = INT32_MIN;
+    a.ticketNumber = INT16_MIN;
+    for (const ticket::Item& item : p.items)
+        if (ticket::Expand(item.text, a, p.companies).size() >
+            Limits::textChars * (ticket::kMaxFieldWidth + 64))
+            std::abort();
+    (void)p.Info();
+    return 0;
+}
