@@ -9,7 +9,7 @@
 #include "platform/message_box.h"
 #include "platform/vb_error.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,16 +18,15 @@
 namespace backlight {
 
 QImage LoadPanelPicture(const QString& path) {
-    // The open decides the file errors; the reader only the content.
-    platform::CheckOpenForInput(path);
-    QImageReader reader(path);
+    // The program's own open decides the file errors and finds the file as users name it; the
+    // reader only judges the content.
+    QByteArray bytes = platform::ReadWholeFile(path);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     QImage image = reader.read();
-    if (image.isNull()) {
-        if (reader.error() == QImageReader::DeviceError)
-            vb::raise(vb::DeviceIoError);
+    if (image.isNull())
         vb::raise(vb::InvalidPicture);
-    }
     return image;
 }
 

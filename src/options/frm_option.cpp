@@ -9,6 +9,7 @@
 #include "options/wrapping_button.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
+#include "platform/message_box.h"
 #include "platform/twips.h"
 #include "reslib/reslib.h"
 
@@ -241,5 +242,14 @@ void frmOption::Command7_Click() {
 
 void frmOption::Command4_Click() {
     SetProp();
+    // The settings file keeps its format, so such a text would come back changed after a restart;
+    // the user hears of it now rather than finding it broken later.
+    const QStringList lost = TextsTheFileCannotKeep();
+    if (!lost.isEmpty())
+        MsgBox(QStringLiteral(
+                   "次の設定には設定ファイルに保存できない文字が含まれているため、次回の起動時には正しく"
+                   "戻りません。保存できる文字だけの名前にしてください。\r\n\r\n") +
+                   lost.join(QStringLiteral("\r\n")),
+               vb::vbExclamation | vb::vbOKOnly, QString(), this);
     hide();
 }

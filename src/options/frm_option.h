@@ -2,6 +2,7 @@
 // The options dialog, which is at the same time the store of every option: other windows read an
 // option from its control at the moment they need it. Created at start-up, hidden, never destroyed.
 #include <QDialog>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -118,6 +119,9 @@ public:
     // Copy the saved controls to and from the settings record.
     void GetOptionInfo(settings::SettingsRecord& record);
     void SetOptionInfo(const settings::SettingsRecord& record);
+    // The saved texts that hold characters the settings file cannot keep (it stores texts in code
+    // page 932), each as its name, "：" and the text; in the order they are saved.
+    QStringList TextsTheFileCannotKeep();
     // Applies the options that change the board's look.
     void SetProp();
     // Checks a ticket plug-in and prepares the control panel for it; 0 when it is not usable.

@@ -8,6 +8,7 @@
 #include "options/frm_option.h"
 #include "options/option_flags.h"
 #include "panel/frm_ctl.h"
+#include "platform/cp932.h"
 #include "platform/vb_error.h"
 #include "settings/settings_record.h"
 
@@ -24,35 +25,32 @@ namespace {
 
 using settings::SettingsRecord;
 
-// One saved control, or one step of the restore that saves nothing (no `save`).
+// One saved control, or one step of the restore that saves nothing (no `save`). A text also says
+// what it is called, for the warning about texts the file cannot keep.
 struct Binding {
     std::function<void(SettingsRecord&)> save;
     std::function<void(const SettingsRecord&)> restore;
+    std::function<QString()> text = nullptr;
+    const char* caption = nullptr;
 };
 
-template <typename Control> Binding text(QString SettingsRecord::*field, Control* c) {
+template <typename Control> Binding text(QString SettingsRecord::*field, Control* c, const char* caption) {
     return {[=](SettingsRecord& r) { r.*field = c->text(); },
-            [=](const SettingsRecord& r) { c->setText(r.*field); }};
+            [=](const SettingsRecord& r) { c->setText(r.*field); }, [=] { return c->text(); }, caption};
 }
 
 // A saved value its control cannot take ends the restore with "invalid property value".
 Binding check(int16_t SettingsRecord::*field, QAbstractButton* b) {
     return {[=](SettingsRecord& r) { r.*field = static_cast<int16_t>(opt::CheckValue(b)); },
-            [=](const SettingsRecord& r) {
-                if (r.*field != 0 && r.*field != 1)
-                    vb::raise(vb::InvalidPropertyValue);
-                opt::SetCheckValue(b, r.*field);
-            }};
+            [=](const SettingsRecord& r) { opt::RestoreCheckValue(b, r.*field); }};
 }
 
 Binding flag(int16_t SettingsRecord::*field, QAbstractButton* b) {
     return {[=](SettingsRecord& r) { r.*field = static_cast<int16_t>(opt::OptionValue(b)); },
             [=](const SettingsRecord& r) {
-                // -1 selects the button; within a group the last selected one remains.
-                if (r.*field != 0)
-                    b->setChecked(true);
-                else if (b->isChecked() && !b->autoExclusive())
-                    b->setChecked(false);
+                // -1 selects the button and 0 deselects it, so within a pair the saved selection
+                // remains, and a pair saved as 0 / 0 has neither selected.
+                opt::SetOptionValue(b, r.*field);
             }};
 }
 
@@ -99,8 +97,8 @@ std::vector<Binding> bindings(frmOption& o) {
         {[&o](R& r) { r.CustomColors = o.CustomColors; },
          [&o](const R& r) { o.CustomColors = r.CustomColors; }},
 
-        text(&R::FareFolder, o.Text2[0]),
-        text(&R::TapeFolder, o.Text2[1]),
+        text(&R::FareFolder, o.Text2[0], "運賃データのフォルダー"),
+        text(&R::TapeFolder, o.Text2[1], "放送用データのフォルダー"),
 
         interval(&R::SwitchInterval, o.HScroll1),
         step(startPageSwitchTimer),
@@ -120,9 +118,9 @@ std::vector<Binding> bindings(frmOption& o) {
         flag(&R::On1User, o.Option3[2]),
         flag(&R::On2BuiltIn, o.Option3[4]),
         flag(&R::On2User, o.Option3[5]),
-        text(&R::OffPanelPath, o.txtSelectPanel[0]),
-        text(&R::On1PanelPath, o.txtSelectPanel[1]),
-        text(&R::On2PanelPath, o.txtSelectPanel[2]),
+        text(&R::OffPanelPath, o.txtSelectPanel[0], "バックライトOFF時の画像"),
+        text(&R::On1PanelPath, o.txtSelectPanel[1], "ON1の画像"),
+        text(&R::On2PanelPath, o.txtSelectPanel[2], "ON2の画像"),
         step(redrawBacklight),
 
         color(&R::DegitBackColor, o.Command8[0]),
@@ -145,32 +143,32 @@ std::vector<Binding> bindings(frmOption& o) {
         position(&R::ChimeiFontMode, o.Combo3),
         check(&R::ChimeiBold, o.Check4),
 
-        text(&R::RouteSetSound, o.txtSelectSound[0]),
-        text(&R::ResetSound, o.txtSelectSound[1]),
+        text(&R::RouteSetSound, o.txtSelectSound[0], "系統設定時のサウンド"),
+        text(&R::ResetSound, o.txtSelectSound[1], "リセット時のサウンド"),
         flag(&R::StepSoundSync, o.Option6[0]),
         flag(&R::StepSoundAsync, o.Option6[1]),
         flag(&R::StepSoundAlways, o.Option2[0]),
         flag(&R::StepSoundByColumn, o.Option2[1]),
-        text(&R::StepSound, o.txtSelectSound[7]),
+        text(&R::StepSound, o.txtSelectSound[7], "運賃切り替え時のサウンド"),
         position(&R::StepSoundColumn, o.Combo1),
-        text(&R::StepSound1, o.txtSelectSound[8]),
-        text(&R::StepSound2, o.txtSelectSound[9]),
-        text(&R::StepSound3, o.txtSelectSound[10]),
+        text(&R::StepSound1, o.txtSelectSound[8], "運賃切り替え時のサウンド（「1」の場合）"),
+        text(&R::StepSound2, o.txtSelectSound[9], "運賃切り替え時のサウンド（「2」の場合）"),
+        text(&R::StepSound3, o.txtSelectSound[10], "運賃切り替え時のサウンド（「3」の場合）"),
         flag(&R::PreSoundSync, o.Option7[0]),
         flag(&R::PreSoundAsync, o.Option7[1]),
         flag(&R::PreSoundAlways, o.Option2[2]),
         flag(&R::PreSoundByFlag, o.Option2[3]),
-        text(&R::PreSound, o.txtSelectSound[3]),
-        text(&R::PreSound1, o.txtSelectSound[4]),
-        text(&R::PreSound2, o.txtSelectSound[5]),
-        text(&R::PreSound3, o.txtSelectSound[6]),
+        text(&R::PreSound, o.txtSelectSound[3], "放送前のサウンド"),
+        text(&R::PreSound1, o.txtSelectSound[4], "放送前のサウンド（「1」の場合）"),
+        text(&R::PreSound2, o.txtSelectSound[5], "放送前のサウンド（「2」の場合）"),
+        text(&R::PreSound3, o.txtSelectSound[6], "放送前のサウンド（「3」の場合）"),
 
         check(&R::UseSeiriPrev, o.chkUseSeiriPrev),
-        text(&R::PluginPath, o.txtSeiriPlgDir),
+        text(&R::PluginPath, o.txtSeiriPlgDir, "整理券プラグイン"),
         flag(&R::DateEachPrint, o.Option4[0]),
         flag(&R::DateAtRouteSet, o.Option4[1]),
         flag(&R::DateFixed, o.Option4[2]),
-        text(&R::FixedDate, o.Label10),
+        text(&R::FixedDate, o.Label10, "固定の日付"),
         step([&o](const R&) { o.SetPlgin(o.txtSeiriPlgDir->text()); }),
     };
 }
@@ -186,4 +184,12 @@ void frmOption::GetOptionInfo(settings::SettingsRecord& r) {
 void frmOption::SetOptionInfo(const settings::SettingsRecord& r) {
     for (const Binding& b : bindings(*this))
         b.restore(r);
+}
+
+QStringList frmOption::TextsTheFileCannotKeep() {
+    QStringList lost;
+    for (const Binding& b : bindings(*this))
+        if (b.text && !cp932::canHold(b.text()))
+            lost << QString::fromUtf8(b.caption) + QStringLiteral("：") + b.text();
+    return lost;
 }

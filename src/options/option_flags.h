@@ -11,10 +11,14 @@ namespace opt {
 int CheckValue(const QAbstractButton* box);
 void SetCheckValue(QAbstractButton* box, int value); // non-zero ticks it
 bool IsTicked(const QAbstractButton* box);           // value 1
+// A saved value: 0 or 1, anything else a value the box cannot take (raises 380).
+void RestoreCheckValue(QAbstractButton* box, int value);
 
 int OptionValue(const QAbstractButton* button);
 bool IsSelected(const QAbstractButton* button);
 void Select(QAbstractButton* button);
+// Non-zero selects the button; 0 deselects it, also when that leaves its group with none selected.
+void SetOptionValue(QAbstractButton* button, int value);
 
 int ListIndex(const QComboBox* list);
 void SetListIndex(QComboBox* list, int index); // -1 (or anything outside the list) clears the selection

@@ -9,7 +9,9 @@
 #include "controls/digit/k_degit.h"
 #include "options/frm_option.h"
 #include "options/option_flags.h"
+#include "panel/digit_list.h"
 #include "panel/driving_rules.h"
+#include "panel/h_scroll_bar.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/fonts.h"
@@ -31,11 +33,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QWindow>
 
 namespace {
@@ -142,13 +142,10 @@ void frmCtl::buildListPanel() {
     Label6->setObjectName(QStringLiteral("Label6"));
     Label6->setGeometry(4, 28, 138, 16);
     for (int k = 0; k < 5; ++k) {
-        auto* l = new QListWidget(Frame1[0]);
+        auto* l = new DigitList(Frame1[0]);
         l->setObjectName(indexed("List2", k));
-        for (int d = 0; d <= 9; ++d)
-            l->addItem(QString::number(d));
         l->setGeometry(4 + k * 28, 48, 26, 24);
-        l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        connect(l, &QListWidget::itemClicked, this, [this, k] { List2_Click(k); });
+        connect(l, &DigitList::Click, this, [this, k] { List2_Click(k); });
         List2[k] = l;
     }
     Label7 = new QLabel(QStringLiteral("区間"), Frame1[0]);
@@ -157,14 +154,12 @@ void frmCtl::buildListPanel() {
     Label7->hide();
     Label7->setEnabled(false);
     for (int k = 0; k < 3; ++k) {
-        auto* l = new QListWidget(Frame1[0]);
+        auto* l = new DigitList(Frame1[0]);
         l->setObjectName(indexed("List3", k));
-        for (int d = 0; d <= 9; ++d)
-            l->addItem(QString::number(d));
         l->setGeometry(48 + k * 28, 76, 26, 24);
         l->hide();
         l->setEnabled(false);
-        connect(l, &QListWidget::itemClicked, this, [this, k] { List3_Click(k); });
+        connect(l, &DigitList::Click, this, [this, k] { List3_Click(k); });
         List3[k] = l;
     }
     Command1[0] = new QPushButton(QStringLiteral("リセット"), Frame1[0]);
@@ -202,25 +197,24 @@ void frmCtl::buildDrivingControls() {
         Label3[k] = new QLabel(QString::fromUtf8(sliderCaptions[k]), Frame6);
         Label3[k]->setObjectName(indexed("Label3", k));
         Label3[k]->setGeometry(4, 22 + k * 21, 56, 18);
-        HScroll1[k] = new QScrollBar(Qt::Horizontal, Frame6);
+        HScroll1[k] = new HScrollBar(Frame6);
         HScroll1[k]->setObjectName(indexed("HScroll1", k));
         HScroll1[k]->setGeometry(62, 23 + k * 21, 84, 16);
-        // Left end slow, right end fast: the values run from high on the left to low on the right.
-        HScroll1[k]->setInvertedAppearance(true);
-        HScroll1[k]->setInvertedControls(true);
+        HScroll1[k]->setLargeChange(100);
         Label1[k] = new QLabel(Frame6);
         Label1[k]->setObjectName(indexed("Label1", k));
         Label1[k]->setGeometry(148, 22 + k * 21, 36, 18);
         Label1[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    HScroll1[0]->setRange(1, 2000);
+    // Left end slow, right end fast: the values run from high on the left to low on the right.
+    HScroll1[0]->setEnds(2000, 1);
     HScroll1[0]->setValue(1);
-    HScroll1[1]->setRange(0, 3000);
+    HScroll1[1]->setEnds(3000, 0);
     HScroll1[1]->setValue(0);
     Label1[0]->setText(QStringLiteral("1"));
     Label1[1]->setText(QStringLiteral("0"));
     for (int k = 0; k < 2; ++k)
-        connect(HScroll1[k], &QScrollBar::valueChanged, this, [this, k] { HScroll1_Change(k); });
+        connect(HScroll1[k], &HScrollBar::Change, this, [this, k] { HScroll1_Change(k); });
 
     Command4 = new QPushButton(QStringLiteral("設定..."), this);
     Command4->setObjectName(QStringLiteral("Command4"));
@@ -233,7 +227,7 @@ void frmCtl::buildDrivingControls() {
     // Keys go to the panel itself, which drives the same handlers as the buttons.
     setFocusPolicy(Qt::StrongFocus);
     for (QWidget* w : findChildren<QWidget*>())
-        if (!qobject_cast<QListWidget*>(w))
+        if (!qobject_cast<DigitList*>(w))
             w->setFocusPolicy(Qt::NoFocus);
 
     Check4 = new QPushButton(QStringLiteral(">>"), this);
@@ -357,9 +351,8 @@ void frmCtl::Command1_Click(int k) {
     } else {
         auto joined = [](const auto& lists) {
             QString s;
-            for (QListWidget* l : lists)
-                if (l->currentRow() >= 0)
-                    s += l->currentItem()->text();
+            for (const DigitList* l : lists)
+                s += l->SelectedText();
             return s;
         };
         st.RouteNumberText = joined(List2);
@@ -456,10 +449,10 @@ void frmCtl::Check1_Click() {
 }
 
 void frmCtl::HScroll1_Change(int k) {
-    Label1[k]->setText(QString::number(HScroll1[k]->value()));
+    Label1[k]->setText(QString::number(HScroll1[k]->Value()));
     ChimeiCtl_BT* strip = forms::Form1().ChimeiCtl;
-    strip->setSpeed(HScroll1[0]->value());
-    strip->setScrollStartWait(HScroll1[1]->value());
+    strip->setSpeed(static_cast<qint16>(HScroll1[0]->Value()));
+    strip->setScrollStartWait(HScroll1[1]->Value());
 }
 
 void frmCtl::Command4_Click() {
@@ -535,8 +528,8 @@ int frmCtl::BacklightIndex() const {
 void frmCtl::GetCtrlDataInfo(settings::SettingsRecord& r) {
     r.PanelLeft = twips::fromPx(frameGeometry().left());
     r.PanelTop = twips::fromPx(frameGeometry().top());
-    r.ScrollSpeed = HScroll1[0]->value();
-    r.ScrollWait = HScroll1[1]->value();
+    r.ScrollSpeed = HScroll1[0]->Value();
+    r.ScrollWait = HScroll1[1]->Value();
     r.BackPanelIndex = BackPanelIndex;
     r.PreviewOpen = static_cast<int16_t>(opt::CheckValue(Check4));
     r.LateNightFare = static_cast<int16_t>(opt::CheckValue(Check2));
@@ -545,19 +538,17 @@ void frmCtl::GetCtrlDataInfo(settings::SettingsRecord& r) {
 void frmCtl::SetCtrlDataInfo(const settings::SettingsRecord& r) {
     cornerScreen_ = QRect(); // the saved place wins over the start-up corner
     move(twips::toPx(r.PanelLeft), twips::toPx(r.PanelTop));
-    // A value its control cannot take ends the restore.
-    for (int k = 0; k < 2; ++k) {
-        const int32_t v = k == 0 ? r.ScrollSpeed : r.ScrollWait;
-        if (v < HScroll1[k]->minimum() || v > HScroll1[k]->maximum())
-            vb::raise(vb::InvalidPropertyValue);
-        HScroll1[k]->setValue(v);
-    }
-    if (r.BackPanelIndex < 0 || r.BackPanelIndex > 1)
-        vb::raise(vb::InvalidPropertyValue);
-    BackPanelIndex = r.BackPanelIndex;
-    opt::SetCheckValue(Check4, r.PreviewOpen);
-    opt::SetCheckValue(Check2, r.LateNightFare);
-    Frame1_DblClick(BackPanelIndex);
+    // A value a slider cannot take ends the restore (380).
+    HScroll1[0]->setValue(r.ScrollSpeed);
+    HScroll1[1]->setValue(r.ScrollWait);
+    // Both buttons take what the dialog's check boxes take, before the panel index is used.
+    const int16_t back = r.BackPanelIndex;
+    opt::RestoreCheckValue(Check4, r.PreviewOpen);
+    opt::RestoreCheckValue(Check2, r.LateNightFare);
+    // There are two route-entry panels; a bad index leaves the one behind as it was.
+    if (back < 0 || back > 1)
+        vb::raise(vb::ControlArrayElementMissing);
+    Frame1_DblClick(back);
 }
 
 void frmCtl::PlaceAtBottomRight(const QRect& screen) {

@@ -12,16 +12,16 @@ namespace settings {
 struct SettingsRecord;
 }
 
+class DigitList;
+class HScrollBar;
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QMenu;
 class QGroupBox;
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QScrollBar;
 
 // A route-entry panel; a double-click sends it behind the other one.
 class PanelFrame : public QFrame {
@@ -69,14 +69,14 @@ public:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QLabel* Label7 = nullptr;
-    std::array<QListWidget*, 5> List2{};
-    std::array<QListWidget*, 3> List3{};
+    std::array<DigitList*, 5> List2{};
+    std::array<DigitList*, 3> List3{};
 
     std::array<QPushButton*, 2> Command2{}; // "データ戻し", "データ送り"
     QPushButton* Check1 = nullptr;          // "表示消去", push-on/push-off
     QGroupBox* Frame6 = nullptr;
     QCheckBox* Check2 = nullptr; // "深夜料金"
-    std::array<QScrollBar*, 2> HScroll1{};
+    std::array<HScrollBar*, 2> HScroll1{};
     std::array<QLabel*, 2> Label1{};
     std::array<QLabel*, 2> Label3{};
     QPushButton* Command4 = nullptr; // "設定..."

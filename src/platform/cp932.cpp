@@ -183,4 +183,8 @@ qsizetype byteLength(const QString& text) {
     return fromUnicode(text).size();
 }
 
+bool canHold(const QString& text) {
+    return toUnicode(fromUnicode(text)) == text;
+}
+
 } // namespace cp932

@@ -16,6 +16,10 @@ QString toUnicode(const char* data, qsizetype size);
 // Byte length of the text in code page 932.
 qsizetype byteLength(const QString& text);
 
+// True when code page 932 holds every character of the text, so that it comes back unchanged
+// from its bytes.
+bool canHold(const QString& text);
+
 // True when b starts a double-byte character.
 constexpr bool isLeadByte(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -23,10 +24,38 @@ bool parentExists(const QString& path) {
     vb::raise(vb::fileErrorFromErrno(err, parentExists(path)));
 }
 
+// * any run of characters, ? any one character, everything else itself ignoring case.
+bool matchesWildcards(QStringView pattern, QStringView name) {
+    qsizetype p = 0, n = 0, starAt = -1, starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+            starAt = p++;
+            starName = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == QLatin1Char('?') || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+            ++p;
+            ++n;
+        } else if (starAt >= 0) {
+            p = starAt + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
+}
+
+bool hasWildcards(const QString& name) {
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+// Every open of a user's file goes through here.
 int openForReading(const QString& path) {
     if (path.isEmpty())
         vb::raise(vb::BadFileName);
-    const QByteArray local = QFile::encodeName(path);
+    const QByteArray local = QFile::encodeName(ResolveUserFile(path));
     int fd;
     do {
         fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC);
@@ -43,6 +72,24 @@ int openForReading(const QString& path) {
 
 } // namespace
 
+QString ResolveUserFile(const QString& path) {
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (name.isEmpty() || info.exists() || info.isSymLink())
+        return path;
+    const QDir dir(info.path());
+    QString found;
+    for (const QString& entry :
+         dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!found.isNull())
+            return path; // two candidates: neither is taken
+        found = entry;
+    }
+    return found.isNull() ? path : path.left(path.size() - name.size()) + found;
+}
+
 bool FileExists(const QString& pattern) {
     if (pattern.isEmpty())
         return false;
@@ -50,12 +97,17 @@ bool FileExists(const QString& pattern) {
     const QString name = info.fileName();
     if (name.isEmpty())
         return false;
-    QDir dir(info.path());
+    if (!hasWildcards(name)) {
+        const QFileInfo file(ResolveUserFile(pattern));
+        return file.isFile() && !file.isHidden();
+    }
+    const QDir dir(info.path());
     if (!dir.exists())
         return false;
     // Ordinary files only; QDir leaves hidden ones out unless asked.
-    const QStringList found = dir.entryList(QStringList{name}, QDir::Files | QDir::NoDotAndDotDot);
-    return !found.isEmpty();
+    const QStringList entries = dir.entryList(QDir::Files | QDir::NoDotAndDotDot);
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const QString& entry) { return matchesWildcards(name, entry); });
 }
 
 namespace {
@@ -66,26 +118,25 @@ bool isRegularFile(const QString& path) {
 } // namespace
 
 QString ResolveRegularFile(const QString& path) {
-    if (path.isEmpty())
-        return QString();
-    if (isRegularFile(path))
-        return path;
-    const QFileInfo info(path);
-    QDir dir(info.path());
-    if (info.fileName().isEmpty() || !dir.exists())
-        return QString();
-    QStringList matches;
-    for (const QString& entry :
-         dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            matches.push_back(entry);
-    if (matches.size() != 1 || !isRegularFile(dir.filePath(matches[0])))
-        return QString();
-    return dir.filePath(matches[0]);
+    const QString found = ResolveUserFile(path);
+    return isRegularFile(found) ? found : QString();
 }
 
 void CheckOpenForInput(const QString& path) {
     ::close(openForReading(path));
+}
+
+QByteArray ReadWholeFile(const QString& path) {
+    BinaryReader in(path);
+    QByteArray out;
+    char chunk[16384];
+    for (;;) {
+        const qsizetype got = in.readSome(chunk, sizeof chunk);
+        if (got == 0)
+            break;
+        out.append(chunk, got);
+    }
+    return out;
 }
 
 void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
@@ -158,6 +209,15 @@ void BinaryReader::read(char* into, qsizetype size) {
         into += n;
         size -= n;
     }
+}
+
+qsizetype BinaryReader::readSome(char* into, qsizetype size) {
+    if (pos_ == end_)
+        fill();
+    const qsizetype n = std::min(size, end_ - pos_);
+    std::memcpy(into, buffer_ + pos_, static_cast<size_t>(n));
+    pos_ += n;
+    return n;
 }
 
 qint16 BinaryReader::readInt16() {

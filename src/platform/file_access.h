@@ -5,18 +5,30 @@
 
 namespace platform {
 
-// True when the pattern (wildcards * and ? allowed in the file name part) matches at least one
-// ordinary, non-hidden file. A folder, a hidden file or an empty text matches nothing.
+// The file a user's name stands for. Users bring files made where letter case does not matter, so
+// a name that does not exist as written stands for the one file of its folder whose name matches it
+// ignoring case; with no such file, or with two, the name stays as written (and its open fails).
+// Only the file name is looked up this way, never the folders on the path.
+QString ResolveUserFile(const QString& path);
+
+// True when the pattern matches at least one ordinary, non-hidden file. Only * and ? in the file
+// name part are wildcards (a name such as panel[1].bmp is taken as written), and letters match
+// ignoring case, as ResolveUserFile finds them. A folder, a hidden file or an empty text matches
+// nothing.
 bool FileExists(const QString& pattern);
 
-// The ordinary file the path names: the path itself when it is one, else the one file in its folder
-// whose name matches ignoring letter case (users bring files named where case does not matter).
-// Empty when there is none, more than one, or the match is no regular file (a FIFO, a device).
+// The regular file a user's name stands for, found as ResolveUserFile finds it; empty when there is
+// none, or the name stands for no regular file (a folder, a FIFO, a device).
 QString ResolveRegularFile(const QString& path);
 
 // Opens the path for reading and closes it at once; raises 53 (missing file), 76 (missing folder),
-// 75 (no access, a folder) and the other file errors as the open fails.
+// 75 (no access, a folder) and the other file errors as the open fails. Every open of this file
+// resolves the name with ResolveUserFile first.
 void CheckOpenForInput(const QString& path);
+
+// The whole content of a file, read in one pass; the same errors as CheckOpenForInput, and 57 for
+// a failed read.
+QByteArray ReadWholeFile(const QString& path);
 
 // Replaces the file with the bytes: they go to a new file in the same folder, which is flushed to
 // disk and then renamed over the old one, so a failure at any point leaves the old file whole.
@@ -33,6 +45,8 @@ public:
     BinaryReader& operator=(const BinaryReader&) = delete;
 
     void read(char* into, qsizetype size);
+    // Up to size bytes; 0 only at the end of the file.
+    qsizetype readSome(char* into, qsizetype size);
     qint16 readInt16();
     quint16 readUInt16();
     QByteArray readBytes(qsizetype size);

@@ -56,6 +56,8 @@ QString Error::describe(int number) {
         return QStringLiteral("パス名が無効です。");
     case PathNotFound:
         return QStringLiteral("パスが見つかりません。");
+    case ControlArrayElementMissing:
+        return QStringLiteral("コントロール配列の要素が存在しません。");
     case InvalidPropertyValue:
         return QStringLiteral("プロパティの値が不正です。");
     case InvalidPicture:

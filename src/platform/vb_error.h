@@ -29,6 +29,7 @@ enum ErrorNumber : int {
     DiskNotReady = 71,
     PathFileAccessError = 75,
     PathNotFound = 76,
+    ControlArrayElementMissing = 340,
     InvalidPropertyValue = 380,
     InvalidPicture = 481,
 };

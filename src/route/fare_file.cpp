@@ -61,8 +61,12 @@ private:
 } // namespace
 
 QString WithTrailingSeparator(const QString& folder) {
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
         return folder;
+    // A closing backslash is a habit from systems that separate folders with it; kept, it would
+    // become part of the file's name.
+    if (folder.endsWith(QLatin1Char('\\')))
+        return folder.chopped(1) + QLatin1Char('/');
     return folder + QLatin1Char('/');
 }
 

@@ -12,7 +12,8 @@ namespace route {
 
 inline constexpr int kRecordFixedBytes = 2 + 2 + 2 * kFareCount; // 304 + name length
 
-// Folder text with the separator appended when it is not empty and ends in neither "/" nor "\".
+// Folder text ending in the separator "/" (an empty text stays empty): appended when missing, and
+// a closing backslash is taken as the separator.
 QString WithTrailingSeparator(const QString& folder);
 
 // The number a text reads as: digits from the start (after blanks), nothing for an empty text.

@@ -1,9 +1,10 @@
 #include "ticket/plugin_file.h"
 
 #include "platform/cp932.h"
+#include "platform/file_access.h"
+#include "platform/vb_error.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <string_view>
@@ -459,7 +460,8 @@ QString PicturePath(const Plugin& plugin, const Item& item) {
     if (item.kind != ItemKind::Picture || plugin.folder.isEmpty())
         return QString();
     const QString folder = QFileInfo(plugin.folder).canonicalFilePath();
-    const QFileInfo file(QDir(plugin.folder).filePath(item.file));
+    // Found as users name their files: letter case aside.
+    const QFileInfo file(platform::ResolveUserFile(QDir(plugin.folder).filePath(item.file)));
     const QString real = file.canonicalFilePath();
     if (folder.isEmpty() || real.isEmpty() || !real.startsWith(folder + u'/'))
         return QString();
@@ -472,9 +474,10 @@ QString PicturePath(const Plugin& plugin, const Item& item) {
 bool LoadPlugin(const QString& path, Plugin& out, PluginError& error) {
     out = Plugin{};
     error = PluginError{};
-    const QFileInfo info(path);
     // Only a regular file is opened: a FIFO or a device would block the board.
-    if (path.isEmpty() || !info.isFile()) {
+    const QString found = platform::ResolveRegularFile(path);
+    const QFileInfo info(found);
+    if (found.isEmpty()) {
         error.message = QStringLiteral("no such plug-in file");
         return false;
     }
@@ -482,13 +485,13 @@ bool LoadPlugin(const QString& path, Plugin& out, PluginError& error) {
         error.message = QStringLiteral("the file is larger than %1 bytes").arg(Limits::fileBytes);
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    try {
+        bytes = platform::ReadWholeFile(found);
+    } catch (const vb::Error&) {
         error.message = QStringLiteral("the file cannot be read");
         return false;
     }
-    const QByteArray bytes = file.read(Limits::fileBytes + 1);
-    file.close();
     if (!ParsePlugin(bytes, out, error))
         return false;
     out.folder = info.absolutePath();

@@ -1,7 +1,10 @@
 #include "ticket/ticket_drawing.h"
 
+#include "platform/file_access.h"
 #include "platform/fonts.h"
+#include "platform/vb_error.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QImageReader>
@@ -151,11 +154,24 @@ void drawBarcode(QPainter& p, const Item& item, const QString& contents) {
     p.restore();
 }
 
-void drawPicture(QPainter& p, const Plugin& plugin, const Item& item) {
-    const QString path = PicturePath(plugin, item);
+// A picture of the plug-in, read through the program's one open of users' files; empty when it
+// cannot be read.
+QByteArray pictureBytes(const QString& path) {
     if (path.isEmpty())
+        return QByteArray();
+    try {
+        return platform::ReadWholeFile(path);
+    } catch (const vb::Error&) {
+        return QByteArray();
+    }
+}
+
+void drawPicture(QPainter& p, const Plugin& plugin, const Item& item) {
+    QByteArray bytes = pictureBytes(PicturePath(plugin, item));
+    if (bytes.isEmpty())
         return;
-    QImageReader reader(path);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > Limits::maxPictureSide || size.height() > Limits::maxPictureSide)
         return;
@@ -196,7 +212,9 @@ bool CheckPictures(const Plugin& plugin, PluginError& error) {
     for (const Item& item : plugin.items) {
         if (item.kind != ItemKind::Picture)
             continue;
-        QImageReader reader(PicturePath(plugin, item));
+        QByteArray bytes = pictureBytes(PicturePath(plugin, item));
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
         const QSize size = reader.size();
         if (!reader.canRead() || !size.isValid() || size.width() > Limits::maxPictureSide ||
             size.height() > Limits::maxPictureSide) {

@@ -162,6 +162,19 @@ TEST_F(Backlight, MissingOrHiddenFilesKeepThePictureSilently) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(Backlight, APictureIsFoundByItsNameAsWrittenOrIgnoringCase) {
+    for (const char* name : {"panel[1].bmp", "Pic.BMP"})
+        ASSERT_TRUE(picture(Qt::red).save(dir.filePath(QString::fromUtf8(name)), "BMP"));
+    for (const char* asked : {"panel[1].bmp", "PIC.bmp"}) {
+        SCOPED_TRACE(asked);
+        board().setPicture(picture(Qt::blue));
+        chooseUserPicture(dir.filePath(QString::fromUtf8(asked)));
+        panel().Option4_Click(0);
+        EXPECT_GT(qRed(board().picture().pixel(0, 0)), 200);
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(Backlight, ABadPictureShows481AndStillColoursTheLabels) {
     const QImage before = board().picture();
     const QString bad = dir.filePath(QStringLiteral("bad.bmp"));
@@ -279,10 +292,15 @@ TEST_F(BoardWindow, DraggingByThePictureMovesTheBoardButACellDoesNot) {
     send(&board(), QEvent::MouseMove, QPoint(340, 150), Qt::LeftButton);
     send(&board(), QEvent::MouseButtonRelease, QPoint(340, 150), Qt::NoButton);
     EXPECT_EQ(board().pos(), QPoint(140, 130));
-    // A press on a cell stays with the cell.
-    send(board().Degit[5], QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
-    send(&board(), QEvent::MouseMove, QPoint(400, 200), Qt::LeftButton);
-    EXPECT_EQ(board().pos(), QPoint(140, 130));
+    // A press on a cell or on the stop-name line (its strip or the line itself) stays there.
+    for (QWidget* taker : {static_cast<QWidget*>(board().Degit[5]), static_cast<QWidget*>(board().ChimeiCtl),
+                           static_cast<QWidget*>(board().ChimeiCtl->Picture1)}) {
+        SCOPED_TRACE(taker->objectName().toStdString());
+        send(taker, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+        send(&board(), QEvent::MouseMove, QPoint(400, 200), Qt::LeftButton);
+        send(&board(), QEvent::MouseButtonRelease, QPoint(400, 200), Qt::NoButton);
+        EXPECT_EQ(board().pos(), QPoint(140, 130));
+    }
 }
 
 TEST_F(BoardWindow, TheClockTickShowsHoursAndMinutes) {

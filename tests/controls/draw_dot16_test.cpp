@@ -112,6 +112,25 @@ TEST(DrawDot16, BracketsArrowsAndSignsAreMirroredAboutTheDiagonal) {
     }
 }
 
+TEST(DrawDot16, BracketsSitAtTheirOwnEndOfTheCell) {
+    // Read down the line, an opening bracket comes before what it encloses (the top half of its
+    // cell), a closing one after it (the bottom half); in both faces.
+    struct Pair {
+        const char* opening;
+        const char* closing;
+    };
+    for (qint16 mode : {0, 1})
+        for (const Pair& p :
+             {Pair{"（", "）"}, Pair{"『", "』"}, Pair{"〔", "〕"}, Pair{"「", "」"}, Pair{"［", "］"},
+              Pair{"｛", "｝"}, Pair{"〈", "〉"}, Pair{"《", "》"}, Pair{"【", "】"}}) {
+            SCOPED_TRACE(std::string(p.opening) + p.closing + " mode " + std::to_string(mode));
+            const Dots opening = drawn(mode, QString::fromUtf8(p.opening));
+            const Dots closing = drawn(mode, QString::fromUtf8(p.closing));
+            EXPECT_LT(inkBox(opening).top + inkBox(opening).bottom, dot16::kCell - 1) << show(opening);
+            EXPECT_GT(inkBox(closing).top + inkBox(closing).bottom, dot16::kCell - 1) << show(closing);
+        }
+}
+
 TEST(DrawDot16, ParenthesesBecomeArcsAcrossTheLine) {
     // An opening bracket arches over what follows it (middle higher than its ends), a closing one
     // cups what precedes it.

@@ -4,6 +4,7 @@
 #include "options/frm_option.h"
 #include "panel/frm_ctl.h"
 #include "platform/colors.h"
+#include "platform/message_box.h"
 #include "support/file_dialog_answers.h"
 #include "support/session_fixture.h"
 #include "support/test_doubles.h"
@@ -589,6 +590,55 @@ TEST_F(OptionsInProgram, OnlyOkClosesAndThePageInFrontStaysForTheNextOpening) {
     panel().Command4->click();
     panel().Command4->click();
     EXPECT_EQ(opened, 2);
+}
+
+// The settings file keeps texts in code page 932: a text it cannot hold is named once at OK, with
+// every such text in one message, and nothing is said when all of them can be kept.
+TEST_F(OptionsInProgram, OkNamesTheTextsTheSettingsFileCannotKeep) {
+    struct Case {
+        const char* what;
+        std::function<void(::frmOption&)> edit;
+        std::vector<const char*> named;
+    };
+    const Case cases[] = {
+        {"all kept",
+         [](::frmOption& o) {
+             o.Text2[0]->setText(QStringLiteral("/data/運賃～①"));
+             o.txtSelectSound[9]->setText(QStringLiteral("/s/二.wav"));
+         },
+         {}},
+        {"two lost",
+         [](::frmOption& o) {
+             o.Text2[0]->setText(QStringLiteral("/tmp/é"));
+             o.txtSelectSound[9]->setText(QStringLiteral("/s/二.wav"));
+             o.txtSelectPanel[1]->setText(QStringLiteral("/p/😀.bmp"));
+         },
+         {"運賃データのフォルダー：/tmp/é", "ON1の画像：/p/😀.bmp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.edit(options());
+        dialogs.messages.clear();
+        dialogs.onModal = [&](QDialog* d) {
+            d->show();
+            options().Command4->click();
+            return int(QDialog::Accepted);
+        };
+        panel().Command4->click();
+        if (c.named.empty()) {
+            EXPECT_TRUE(dialogs.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        const QStringList lines = dialogs.messages[0].prompt.split(QStringLiteral("\r\n"));
+        QStringList named;
+        for (const char* n : c.named)
+            named << QString::fromUtf8(n);
+        EXPECT_EQ(lines.mid(lines.size() - named.size()), named) << dialogs.messages[0].prompt.toStdString();
+        EXPECT_EQ(dialogs.messages[0].style, vb::vbExclamation | vb::vbOKOnly);
+        EXPECT_FALSE(options().isVisible()) << "OK still closes the dialog";
+        EXPECT_EQ(options().Text2[0]->text(), QStringLiteral("/tmp/é")) << "the text stays as typed";
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "controls/chimei/chimei_ctl_bt.h"
 #include "controls/digit/k_degit.h"
 #include "options/frm_option.h"
+#include "panel/digit_list.h"
 #include "panel/frm_ctl.h"
 #include "platform/vb_error.h"
 #include "support/fare_file_builder.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -123,7 +123,7 @@ TEST_F(RouteSetting, AnEmptyRouteReadsFileZeroFromTheKeypadAndTheLists) {
     EXPECT_EQ(app::routeState().StopCount, 2);
     const int digits[5] = {0, 0, 0, 1, 2};
     for (int k = 0; k < 5; ++k)
-        panel().List2[k]->setCurrentRow(digits[k]);
+        panel().List2[k]->setListIndex(digits[k]);
     panel().Command1[0]->click();
     EXPECT_EQ(app::routeState().RouteNumberText, QStringLiteral("00012"));
     EXPECT_EQ(app::routeState().StopCount, 4);
@@ -131,8 +131,11 @@ TEST_F(RouteSetting, AnEmptyRouteReadsFileZeroFromTheKeypadAndTheLists) {
 
 TEST_F(RouteSetting, FolderTextWithOrWithoutTrailingSeparator) {
     putFareFile(QStringLiteral("7.hy3"), FareFileBuilder::file(simpleRoute(3)));
-    for (const QString& folder : {dir.path(), dir.path() + QLatin1Char('/')}) {
+    // A backslash at the end is taken as the separator too.
+    for (const QString& folder :
+         {dir.path(), dir.path() + QLatin1Char('/'), dir.path() + QLatin1Char('\\')}) {
         options().Text2[0]->setText(folder);
+        app::routeState().StopCount = 0;
         setRouteFromKeypad(QStringLiteral("7"));
         EXPECT_TRUE(dialogs.messages.empty()) << folder.toStdString();
         EXPECT_EQ(app::routeState().StopCount, 3);

@@ -5,7 +5,10 @@
 #include "controls/chimei/chimei_ctl_bt.h"
 #include "controls/digit/k_degit.h"
 #include "options/frm_option.h"
+#include "panel/digit_list.h"
 #include "panel/frm_ctl.h"
+#include "panel/h_scroll_bar.h"
+#include "platform/vb_error.h"
 #include "support/fare_file_builder.h"
 #include "support/session_fixture.h"
 
@@ -14,10 +17,12 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -76,10 +81,117 @@ TEST_F(PanelControls, SlidersDriveTheScrollerAndShowTheirValues) {
     EXPECT_EQ(panel().Label1[1]->text(), QStringLiteral("1200"));
     EXPECT_EQ(board().ChimeiCtl->ScrollStartWait(), 1200);
     EXPECT_EQ(board().ChimeiCtl->Speed(), 250);
-    // Left end slow, right end fast.
-    EXPECT_EQ(panel().HScroll1[0]->minimum(), 1);
-    EXPECT_EQ(panel().HScroll1[0]->maximum(), 2000);
-    EXPECT_TRUE(panel().HScroll1[0]->invertedAppearance());
+}
+
+QRect partOf(const QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider o;
+    o.initFrom(bar);
+    o.orientation = bar->orientation();
+    o.state |= QStyle::State_Horizontal;
+    o.minimum = bar->minimum();
+    o.maximum = bar->maximum();
+    o.sliderPosition = bar->sliderPosition();
+    o.sliderValue = bar->value();
+    o.singleStep = bar->singleStep();
+    o.pageStep = bar->pageStep();
+    o.subControls = QStyle::SC_All;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, part, bar);
+}
+
+// Every way of moving a slider goes towards the end it points to: right is towards 1 (speed) or
+// 0 (interval), left towards 2000 or 3000; at an end, a step beyond it does nothing.
+TEST_F(PanelControls, SlidersMoveTowardsTheEndTheyArePushedTo) {
+    enum class Push {
+        LeftArrow,
+        RightArrow,
+        TroughLeft,
+        TroughRight,
+        KeyLeft,
+        KeyRight,
+        WheelDown,
+        DragRight
+    };
+    struct Case {
+        int bar;
+        int from;
+        Push push;
+        int to; // -1: somewhere below from
+    };
+    const Case cases[] = {
+        {0, 1, Push::RightArrow, 1},        {0, 1, Push::LeftArrow, 2},
+        {0, 2000, Push::LeftArrow, 2000},   {0, 2000, Push::RightArrow, 1999},
+        {0, 1000, Push::RightArrow, 999},   {0, 1000, Push::LeftArrow, 1001},
+        {0, 1000, Push::TroughRight, 900},  {0, 1000, Push::TroughLeft, 1100},
+        {0, 1000, Push::KeyRight, 999},     {0, 1000, Push::KeyLeft, 1001},
+        {0, 1000, Push::WheelDown, -1},     {0, 1000, Push::DragRight, -1},
+        {1, 0, Push::RightArrow, 0},        {1, 0, Push::LeftArrow, 1},
+        {1, 3000, Push::LeftArrow, 3000},   {1, 3000, Push::RightArrow, 2999},
+        {1, 1500, Push::TroughRight, 1400}, {1, 1500, Push::TroughLeft, 1600},
+        {1, 0, Push::TroughRight, 0},       {1, 1500, Push::DragRight, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bar) + " from " + std::to_string(c.from) + " push " +
+                     std::to_string(static_cast<int>(c.push)));
+        HScrollBar* slider = panel().HScroll1[c.bar];
+        QScrollBar* bar = slider->bar();
+        slider->setValue(c.from);
+        const auto click = [&](QStyle::SubControl part, QPoint at = {}) {
+            const QRect r = partOf(bar, part);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, at.isNull() ? r.center() : at);
+        };
+        const QRect thumb = partOf(bar, QStyle::SC_ScrollBarSlider);
+        switch (c.push) {
+        case Push::LeftArrow:
+            click(QStyle::SC_ScrollBarSubLine);
+            break;
+        case Push::RightArrow:
+            click(QStyle::SC_ScrollBarAddLine);
+            break;
+        case Push::TroughLeft:
+            click(QStyle::SC_ScrollBarSubPage, QPoint(thumb.left() - 2, thumb.center().y()));
+            break;
+        case Push::TroughRight:
+            click(QStyle::SC_ScrollBarAddPage, QPoint(thumb.right() + 2, thumb.center().y()));
+            break;
+        case Push::KeyLeft:
+            QTest::keyClick(bar, Qt::Key_Left);
+            break;
+        case Push::KeyRight:
+            QTest::keyClick(bar, Qt::Key_Right);
+            break;
+        case Push::WheelDown: {
+            QWheelEvent wheel(QPointF(thumb.center()), bar->mapToGlobal(QPointF(thumb.center())), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(bar, &wheel);
+            break;
+        }
+        case Push::DragRight:
+            QTest::mousePress(bar, Qt::LeftButton, {}, thumb.center());
+            QTest::mouseMove(bar, thumb.center() + QPoint(12, 0));
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb.center() + QPoint(12, 0));
+            break;
+        }
+        if (c.to >= 0)
+            EXPECT_EQ(slider->Value(), c.to);
+        else
+            EXPECT_LT(slider->Value(), c.from);
+        EXPECT_EQ(panel().Label1[c.bar]->text(), QString::number(slider->Value()));
+    }
+    // The thumb shows where the value is: at the left end for 2000, at the right for 1.
+    panel().HScroll1[0]->setValue(2000);
+    const int left = partOf(panel().HScroll1[0]->bar(), QStyle::SC_ScrollBarSlider).left();
+    panel().HScroll1[0]->setValue(1);
+    EXPECT_GT(partOf(panel().HScroll1[0]->bar(), QStyle::SC_ScrollBarSlider).left(), left + 20);
+    EXPECT_EQ(board().ChimeiCtl->Speed(), 1);
+}
+
+TEST_F(PanelControls, ASliderTakesOnlyValuesBetweenItsEnds) {
+    for (int v : {0, 2001})
+        EXPECT_THROW(panel().HScroll1[0]->setValue(v), vb::Error) << v;
+    for (int v : {-1, 3001})
+        EXPECT_THROW(panel().HScroll1[1]->setValue(v), vb::Error) << v;
+    EXPECT_EQ(panel().HScroll1[0]->Value(), 1);
+    EXPECT_EQ(panel().HScroll1[1]->Value(), 0);
 }
 
 TEST_F(PanelControls, OptionsAreShownModallyAndTheStopNameRestarts) {
@@ -128,12 +240,89 @@ TEST_F(PanelControls, DoubleClickSwapsTheRouteEntryPanels) {
     EXPECT_TRUE(inFront(0));
     // Enter now sets the route from the lists.
     for (int k = 0; k < 5; ++k)
-        panel().List2[k]->setCurrentRow(k < 3 ? 0 : (k == 3 ? 1 : 2));
+        panel().List2[k]->setListIndex(k < 3 ? 0 : (k == 3 ? 1 : 2));
     key(Qt::Key_Return);
     EXPECT_EQ(app::routeState().RouteNumberText, QStringLiteral("00012"));
     panel().Frame1_DblClick(0);
     EXPECT_EQ(panel().BackPanelIndex, 0);
     EXPECT_TRUE(inFront(1));
+}
+
+// A digit list shows one digit whole, the one chosen; its arrows, the wheel and the keys step
+// through the digits, and every change the user makes plays the key sound as a click does.
+TEST_F(PanelControls, DigitListsShowTheChosenDigitAndEveryWayOfChoosingIsAClick) {
+    const QString keySound = putSound(QStringLiteral("key.wav"));
+    options().txtSelectSound[1]->setText(keySound);
+    panel().Frame1_DblClick(1); // the lists in front
+    DigitList* list = panel().List2[2];
+    QScrollBar* arrows = list->verticalScrollBar();
+    ASSERT_TRUE(arrows->isVisible());
+    enum class Do { DownArrow, UpArrow, WheelDown, WheelUp, KeyDown, KeyUp, KeyDigit7, ClickShown };
+    struct Case {
+        Do what;
+        int from; // -1: none chosen
+        int to;
+        bool sound;
+    };
+    const Case cases[] = {
+        {Do::DownArrow, -1, 1, true}, {Do::DownArrow, 4, 5, true},   {Do::UpArrow, 4, 3, true},
+        {Do::UpArrow, 0, 0, false},   {Do::DownArrow, 9, 9, false},  {Do::WheelDown, 4, 5, true},
+        {Do::WheelUp, 4, 3, true},    {Do::KeyDown, 4, 5, true},     {Do::KeyUp, 0, 0, false},
+        {Do::KeyDigit7, 2, 7, true},  {Do::ClickShown, -1, 0, true}, {Do::ClickShown, 6, 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.what)) + " from " + std::to_string(c.from));
+        list->setListIndex(c.from);
+        if (c.from < 0)
+            arrows->setValue(0);
+        mci.clear();
+        const auto wheel = [&](int dy) {
+            const QPointF at(list->viewport()->rect().center());
+            QWheelEvent e(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(list->viewport(), &e);
+        };
+        switch (c.what) {
+        case Do::DownArrow:
+            QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, arrows->height() - 3));
+            break;
+        case Do::UpArrow:
+            QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, 2));
+            break;
+        case Do::WheelDown:
+            wheel(-120);
+            break;
+        case Do::WheelUp:
+            wheel(120);
+            break;
+        case Do::KeyDown:
+            QTest::keyClick(list, Qt::Key_Down);
+            break;
+        case Do::KeyUp:
+            QTest::keyClick(list, Qt::Key_Up);
+            break;
+        case Do::KeyDigit7:
+            QTest::keyClick(list, Qt::Key_7);
+            break;
+        case Do::ClickShown:
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->viewport()->rect().center());
+            break;
+        }
+        EXPECT_EQ(list->ListIndex(), c.to);
+        EXPECT_EQ(list->visualItemRect(list->item(c.to)), list->viewport()->rect()) << "shown whole";
+        const auto plays = mci.plays();
+        ASSERT_EQ(plays.size(), c.sound ? 1u : 0u);
+        if (c.sound) {
+            EXPECT_EQ(plays[0].file, keySound);
+            EXPECT_EQ(plays[0].alias, QStringLiteral("604S1"));
+        }
+    }
+    mci.clear();
+    list->setListIndex(3);
+    EXPECT_TRUE(mci.plays().empty()) << "a choice made by the program is no click";
+    // The driver's keys still reach the panel from a list.
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(app::routeState().CurrentStopIndex, 2);
 }
 
 TEST_F(PanelControls, DriversKeysUseTheButtonsHandlers) {

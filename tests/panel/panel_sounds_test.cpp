@@ -4,6 +4,7 @@
 #include "board/form1.h"
 #include "controls/chimei/chimei_ctl_bt.h"
 #include "options/frm_option.h"
+#include "panel/digit_list.h"
 #include "panel/frm_ctl.h"
 #include "support/fare_file_builder.h"
 #include "support/session_fixture.h"
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 

@@ -34,6 +34,18 @@ TEST(Cp932, CharactersOutsideTheCodePageBecomeQuestionMarks) {
     EXPECT_EQ(cp932::fromUnicode(QString::fromUtf8("한")), QByteArray("?"));
 }
 
+TEST(Cp932, CanHoldOnlyTextsThatComeBackUnchanged) {
+    struct Case {
+        const char* text;
+        bool held;
+    };
+    // U+301C becomes the full-width tilde on the way back: not the same text.
+    for (const Case& c : {Case{"", true}, Case{"/data/運賃～①ｱ", true}, Case{"/tmp/é", false},
+                          Case{"〜", false}, Case{"😀", false}, Case{"?", true}}) {
+        EXPECT_EQ(cp932::canHold(QString::fromUtf8(c.text)), c.held) << c.text;
+    }
+}
+
 TEST(Cp932, BrokenBytesBecomeReplacementCharacters) {
     // A lead byte with nothing after it: what precedes it is kept.
     EXPECT_EQ(cp932::toUnicode(QByteArray("A\x89")), QString::fromUtf8("A\uFFFD"));

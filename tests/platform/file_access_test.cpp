@@ -4,6 +4,7 @@
 #include "support/file_size_limit.h"
 #include <QDir>
 #include <QFile>
+#include <string>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,6 +47,39 @@ TEST_F(FileAccess, FileExistsMatchesOrdinaryVisibleFilesOnly) {
     EXPECT_FALSE(platform::FileExists(at("folder.bmp")));
     EXPECT_FALSE(platform::FileExists(at("nowhere/12.hy3")));
     EXPECT_FALSE(platform::FileExists(QString()));
+}
+
+// The existence test and the open find the same file: names as written, or the one file of the
+// folder whose name differs only in letter case.
+TEST_F(FileAccess, TestAndOpenAgreeOnWhichFileANameStandsFor) {
+    put("panel[1].bmp", "p");
+    put("pic.jpg", "j");
+    put("12Tp.csv", "t");
+    put("Twin.wav", "1");
+    put("twin.WAV", "2");
+    put("same.mid", "exact");
+    put("SAME.mid", "other");
+    struct Case {
+        const char* asked;
+        const char* opens; // nullptr: missing
+    };
+    for (const Case& c :
+         {Case{"panel[1].bmp", "panel[1].bmp"}, Case{"panel[2].bmp", nullptr}, Case{"PIC.JPG", "pic.jpg"},
+          Case{"12tp.csv", "12Tp.csv"}, Case{"TWIN.wav", nullptr}, Case{"same.mid", "same.mid"},
+          Case{"Same.mid", nullptr}, Case{"p?c.JPG", "*"}, Case{"panel[*", "*"}, Case{"pa*1].bmp", "*"},
+          Case{"*.png", nullptr}, Case{"PIC.JPG/x", nullptr}}) {
+        SCOPED_TRACE(c.asked);
+        const QString asked = at(c.asked);
+        EXPECT_EQ(platform::FileExists(asked), c.opens != nullptr);
+        if (!c.opens || std::string(c.opens) == "*")
+            continue; // a pattern is a test only
+        EXPECT_EQ(platform::ResolveUserFile(asked), at(c.opens));
+        EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(asked); }), 0);
+        QFile exact(at(c.opens));
+        ASSERT_TRUE(exact.open(QIODevice::ReadOnly));
+        EXPECT_EQ(platform::ReadWholeFile(asked), exact.readAll());
+    }
+    EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("TWIN.wav")); }), vb::FileNotFound);
 }
 
 TEST_F(FileAccess, AUserFileResolvesIgnoringLetterCaseToOneRegularFileOnly) {

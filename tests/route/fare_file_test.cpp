@@ -19,8 +19,9 @@ TEST(FareFilePath, FolderAndRouteNumberMakeThePath) {
     };
     for (const Case& c :
          {Case{"/data/fares", "12", "/data/fares/12.hy3"}, Case{"/data/fares/", "12", "/data/fares/12.hy3"},
-          Case{"D:\\fares\\", "12", "D:\\fares\\12.hy3"}, Case{"", "00012", "12.hy3"}, Case{"", "", "0.hy3"},
-          Case{"/f", "007a", "/f/7.hy3"}, Case{"/f", " 5", "/f/5.hy3"}}) {
+          Case{"dir\\", "12", "dir/12.hy3"}, Case{"/data/fares\\", "12", "/data/fares/12.hy3"},
+          Case{"", "00012", "12.hy3"}, Case{"", "", "0.hy3"}, Case{"/f", "007a", "/f/7.hy3"},
+          Case{"/f", " 5", "/f/5.hy3"}}) {
         EXPECT_EQ(route::FareFilePath(QString::fromUtf8(c.folder), QString::fromUtf8(c.route)),
                   QString::fromUtf8(c.path))
             << c.folder << " " << c.route;

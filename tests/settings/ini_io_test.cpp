@@ -7,6 +7,7 @@
 #include "options/color_button.h"
 #include "options/frm_option.h"
 #include "panel/frm_ctl.h"
+#include "panel/h_scroll_bar.h"
 #include "platform/colors.h"
 #include "platform/cp932.h"
 #include "platform/vb_error.h"
@@ -119,9 +120,9 @@ TEST_F(SettingsFile, EverythingComesBackInAFreshSetOfWindows) {
     EXPECT_EQ(r.Label10->text(), QStringLiteral("2008/01/14"));
     EXPECT_EQ(r.CustomColors[3], 0x123456u);
     EXPECT_EQ(r.CustomColors[16], 0xABCDEFu);
-    EXPECT_EQ(panel().HScroll1[0]->value(), 300);
+    EXPECT_EQ(panel().HScroll1[0]->Value(), 300);
     EXPECT_EQ(board().ChimeiCtl->Speed(), 300) << "the slider passed its value on";
-    EXPECT_EQ(panel().HScroll1[1]->value(), 1500);
+    EXPECT_EQ(panel().HScroll1[1]->Value(), 1500);
     EXPECT_TRUE(panel().Check2->isChecked());
     EXPECT_EQ(panel().BackPanelIndex, 1);
     const QObjectList& order = panel().children();
@@ -226,6 +227,58 @@ TEST_F(SettingsFile, ValuesTheirControlsCannotTakeStopTheRestoreThere) {
         c.restoredBefore(options());
         c.notRestoredAfter(options());
     }
+}
+
+// The panel's step restores in its own order: scroll bars, panel index, the two buttons, then the
+// panel sent behind; the buttons take only what a check box takes.
+TEST_F(SettingsFile, ThePanelsValuesAreRestoredInOrderUntilOneCannotBeTaken) {
+    struct Case {
+        const char* what;
+        int16_t backPanel, previewOpen, lateNight;
+        int error;
+        bool lateNightTicked;
+    };
+    for (const Case& c : {Case{"panel index 2", 2, 0, 1, vb::ControlArrayElementMissing, true},
+                          Case{"panel index -1", -1, 1, 1, vb::ControlArrayElementMissing, true},
+                          Case{"late-night 2", 1, 0, 2, vb::InvalidPropertyValue, false},
+                          Case{"preview -1", 1, -1, 1, vb::InvalidPropertyValue, false}}) {
+        SCOPED_TRACE(c.what);
+        settings::SettingsRecord r;
+        r.ScrollSpeed = 700;
+        r.BackPanelIndex = c.backPanel;
+        r.PreviewOpen = c.previewOpen;
+        r.LateNightFare = c.lateNight;
+        r.BoardLeft = 1500;
+        writeFile(path, settings::EncodeSettings(r));
+        restart();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].prompt, vb::Error(c.error).message());
+        EXPECT_EQ(panel().HScroll1[0]->Value(), 700);
+        EXPECT_EQ(panel().Check2->isChecked(), c.lateNightTicked);
+        EXPECT_EQ(panel().BackPanelIndex, 0) << "the keypad stays in front";
+        EXPECT_EQ(board().pos(), QPoint(0, 0)) << "the board's step is not reached";
+    }
+}
+
+TEST_F(SettingsFile, AnOptionPairSavedAsZeroAndZeroHasNeitherSelected) {
+    settings::SettingsRecord r;
+    r.StepSoundSync = 0;
+    r.StepSoundAsync = 0;
+    r.PanelAuto = 0;
+    r.PanelEach = 0;
+    r.DateEachPrint = 0;
+    writeFile(path, settings::EncodeSettings(r));
+    startProgram();
+    EXPECT_TRUE(dialogs.messages.empty());
+    for (QRadioButton* b :
+         {options().Option6[0], options().Option6[1], options().Option3[0], options().Option3[1],
+          options().Option4[0], options().Option4[1], options().Option4[2]})
+        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    // The pair still works as one afterwards.
+    options().Option6[1]->click();
+    options().Option6[0]->click();
+    EXPECT_TRUE(options().Option6[0]->isChecked());
+    EXPECT_FALSE(options().Option6[1]->isChecked());
 }
 
 TEST_F(SettingsFile, AShortFileIsDamagedAndNothingIsRestored) {

@@ -253,6 +253,16 @@ TEST_F(LoadPluginTest, FindsPicturesInsideItsFolderOnly) {
     EXPECT_FALSE(ticket::LoadPlugin(write(QStringLiteral("bad.4SP"), picture("huge.png")), p, e));
 }
 
+TEST_F(LoadPluginTest, APluginAndItsPicturesAreFoundIgnoringLetterCase) {
+    write(QStringLiteral("img/Logo[1].PNG"), "not checked here");
+    write(QStringLiteral("Ticket.4SP"), picture("img/logo[1].png"));
+    ticket::Plugin p;
+    ticket::PluginError e;
+    ASSERT_TRUE(ticket::LoadPlugin(dir.filePath("ticket.4sp"), p, e)) << e.toString().toStdString();
+    EXPECT_EQ(ticket::PicturePath(p, p.items[0]),
+              QFileInfo(dir.filePath("img/Logo[1].PNG")).canonicalFilePath());
+}
+
 TEST_F(LoadPluginTest, OpensOnlyARegularFileWithinTheLimit) {
     ticket::Plugin p;
     ticket::PluginError e;

@@ -4,6 +4,7 @@
 #include "platform/colors.h"
 #include "reslib/text_bytes.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -210,6 +211,10 @@ void ChimeiCtl_BT::Timer1_Timer() {
         Picture1->move(Picture1->x(), h);
         scrollTop_ = h;
     }
+}
+
+void ChimeiCtl_BT::mousePressEvent(QMouseEvent* e) {
+    e->accept();
 }
 
 void ChimeiCtl_BT::Refresh() {

@@ -120,6 +120,10 @@ public:
     ChimeiStrip* Picture1 = nullptr; // strip
     platform::BoardTimer Timer1;     // scroll timer
 
+protected:
+    // The line is a control of its own and takes the press: the board does not drag from it.
+    void mousePressEvent(QMouseEvent*) override;
+
 private:
     void applyViewportBackground();
 

@@ -30,6 +30,20 @@ const std::array<QString, 26>& transposed() {
     return t;
 }
 
+// Which end of a horizontal cell a bracket belongs at: an opening one before the text it encloses
+// (left, which the diagonal turns into the top of a vertical cell), a closing one after it.
+enum class End { None, Opening, Closing };
+
+End bracketEnd(const QString& text) {
+    static const QString opening = QStringLiteral("（『〔「［｛〈《【");
+    static const QString closing = QStringLiteral("）』〕」］｝〉》】");
+    if (text.size() != 1)
+        return End::None;
+    if (opening.contains(text.at(0)))
+        return End::Opening;
+    return closing.contains(text.at(0)) ? End::Closing : End::None;
+}
+
 QFont makeFace(const QString& designed) {
     QFont f(fonts::family(designed));
     f.setPixelSize(twips::pointsToPixels(12));
@@ -104,11 +118,32 @@ void WorkSurface::setBold(bool bold) {
 }
 
 void WorkSurface::draw(const QString& text, int x, int y, bool mincho) {
-    QPainter p(&image_);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setFont(font(mincho));
-    p.setPen(Qt::black);
-    p.drawText(QPoint(x, y + kBaseline), text);
+    auto render = [&](QImage& on, int left) {
+        QPainter p(&on);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(font(mincho));
+        p.setPen(Qt::black);
+        p.drawText(QPoint(left, y + kBaseline), text);
+    };
+    const End end = bracketEnd(text);
+    if (end == End::None) {
+        render(image_, x);
+        return;
+    }
+    // The designed faces draw a bracket at its own end of the cell; a stand-in face that sets it
+    // at the other end (an opening bracket at the right) has it moved across, its shape unchanged,
+    // or the vertical line would show it below the text it opens.
+    QImage alone(kCell, kCell, QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    render(alone, x);
+    int left = kCell, right = -1;
+    for (int j = 0; j < kCell; ++j)
+        for (int i = 0; i < kCell; ++i)
+            if ((alone.pixel(i, j) & 0x00FFFFFF) == 0)
+                left = std::min(left, i), right = std::max(right, i);
+    const bool wrongEnd =
+        right >= 0 && (end == End::Opening ? left + right > kCell - 1 : left + right < kCell - 1);
+    render(image_, wrongEnd ? x + (kCell - 1 - right) - left : x);
 }
 
 void sample(const QImage& work, bool transpose, QImage& strip, int X, int y, QRgb colour) {

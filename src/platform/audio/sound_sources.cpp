@@ -1,6 +1,7 @@
 #include "platform/audio/sound_sources.h"
 
 #include "platform/file_access.h"
+#include "platform/vb_error.h"
 
 #include <QFile>
 #include <SDL2/SDL.h>
@@ -178,13 +179,26 @@ bool looksLikeMidi(const QByteArray& b) {
     return format <= 2 && tracks >= 1 && b.mid(14, 4) == "MTrk";
 }
 
+// The whole sound file, found as users name it; empty when it is no regular file or unreadable.
+QByteArray readSoundFile(const QString& path) {
+    const QString file = ResolveRegularFile(path);
+    if (file.isEmpty())
+        return QByteArray();
+    try {
+        return ReadWholeFile(file);
+    } catch (const vb::Error&) {
+        return QByteArray();
+    }
+}
+
 } // namespace
 
 std::unique_ptr<AudioSource> LoadWave(const QString& path, int sampleRate) {
-    const QString file = ResolveRegularFile(path);
-    if (file.isEmpty())
+    // Read through the program's one open of users' files; a sound that cannot be read is silent.
+    const QByteArray bytes = readSoundFile(path);
+    if (bytes.isEmpty())
         return nullptr;
-    SDL_RWops* rw = SDL_RWFromFile(QFile::encodeName(file).constData(), "rb");
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
     if (!rw)
         return nullptr;
     SDL_AudioSpec spec;
@@ -282,13 +296,7 @@ void MidiEngine::releaseSynth(fluid_synth_t* synth) {
 }
 
 std::unique_ptr<AudioSource> MidiEngine::load(const QString& path) {
-    const QString file = ResolveRegularFile(path);
-    if (file.isEmpty())
-        return nullptr;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return nullptr;
-    QByteArray bytes = f.readAll();
+    QByteArray bytes = readSoundFile(path);
     if (!looksLikeMidi(bytes))
         return nullptr;
     fluid_synth_t* synth = acquireSynth();

@@ -127,6 +127,13 @@ TEST_F(Mixer, WaveFilesOfEveryPcmLayoutDecodeWholeAtTheMixersRate) {
     }
 }
 
+TEST_F(Mixer, ASoundIsFoundByItsNameAsWrittenOrIgnoringCase) {
+    put(QStringLiteral("Chime[1].WAV"),
+        soundgen::WaveFile(constant({0.5f}, 0.1, 22050), 1, 22050, PcmFormat::S16));
+    for (const char* asked : {"Chime[1].WAV", "chime[1].wav"})
+        EXPECT_TRUE(platform::LoadWave(dir.filePath(QString::fromLatin1(asked)), kRate)) << asked;
+}
+
 TEST_F(Mixer, FilesThatCannotBeDecodedGiveNoSourceAndBreakNothing) {
     const QString garbage = put(QStringLiteral("noise.wav"), QByteArray("RIFF\x10\0\0\0WAVEjunkjunk", 20));
     const QString notMidi = put(QStringLiteral("noise.mid"), QByteArray("MThd but not really"));
