@@ -1,16 +1,13 @@
 #include "board/board_view.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
 namespace board {
-namespace {
-const QString kZoomKey = QStringLiteral("board/zoom");
-} // namespace
-
 QPointF ViewPlacement::toFace(QPointF window) const {
     return (window - QPointF(origin)) / factor;
 }
@@ -39,22 +36,36 @@ ViewPlacement FullScreenPlacement(QSize area) {
     return {factor, QPoint((area.width() - used.width()) / 2, (area.height() - used.height()) / 2)};
 }
 
+// The file is a small INI file of its own ("[board]", "zoom=2"), read and written here directly:
+// a settings cache shared in the process could hand back what the file held before.
 int ReadZoom(const QString& path) {
-    if (!QFileInfo(path).isFile())
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return kMinZoom;
-    QSettings file(path, QSettings::IniFormat);
-    bool ok = false;
-    const int factor = file.value(kZoomKey).toInt(&ok);
-    return ok ? ClampZoom(factor) : kMinZoom;
+    bool inBoard = false;
+    int factor = kMinZoom;
+    // A few lines at most; anything longer is not ours.
+    for (const QByteArray& raw : file.read(4096).split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('['))
+            inBoard = line == "[board]";
+        else if (inBoard && line.startsWith("zoom=")) {
+            bool ok = false;
+            const int f = line.mid(5).trimmed().toInt(&ok);
+            factor = ok ? ClampZoom(f) : kMinZoom;
+        }
+    }
+    return factor;
 }
 
 bool WriteZoom(const QString& path, int factor) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSettings file(path, QSettings::IniFormat);
-    file.setValue(kZoomKey, ClampZoom(factor));
-    file.sync();
-    return file.status() == QSettings::NoError;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    file.write("[board]\nzoom=" + QByteArray::number(ClampZoom(factor)) + "\n");
+    return file.commit();
 }
 
 } // namespace board
