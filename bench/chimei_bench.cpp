@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -34,27 +35,44 @@ void BM_DrawDot16(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawDot16);
 
+// A shown control at the board's size, so that each tick moves a strip that is on the screen.
+std::unique_ptr<ChimeiCtl_BT> shownScroller() {
+    auto c = std::make_unique<ChimeiCtl_BT>();
+    c->resize(35, 192);
+    c->show();
+    c->SetChimei(kTwentyCells);
+    c->Timer1.setEnabled(false); // ticks come from the loop only
+    QCoreApplication::processEvents();
+    return c;
+}
+
+// After `ticks` ticks from the start the strip must be where one pixel per tick puts it.
+bool movedByTicks(const ChimeiCtl_BT& c, int64_t ticks) {
+    const int64_t cycle = 32 * 20 + 2 * ChimeiCtl_BT::kLineHeight;
+    const int64_t expected = ChimeiCtl_BT::kLineHeight - ticks % cycle;
+    const int64_t wrapped = expected <= -32 * 20 - ChimeiCtl_BT::kLineHeight ? expected + cycle : expected;
+    return c.ScrollTop() == wrapped && c.Picture1->y() == c.ScrollTop();
+}
+
+// The tick alone: the strip moves and Qt notes what to repaint.
 void BM_ScrollTick(benchmark::State& state) {
-    ChimeiCtl_BT c;
-    c.SetChimei(kTwentyCells);
-    c.Timer1.setEnabled(false); // ticks come from the loop only
+    auto c = shownScroller();
     for (auto _ : state)
-        c.Timer1_Timer();
-    benchmark::DoNotOptimize(c.ScrollTop());
+        c->Timer1_Timer();
+    if (!movedByTicks(*c, state.iterations()))
+        state.SkipWithError("the strip did not move one pixel per tick");
 }
 BENCHMARK(BM_ScrollTick);
 
+// The tick and the repaint and flush that follow it, as the event loop runs them.
 void BM_ScrollTickPainted(benchmark::State& state) {
-    ChimeiCtl_BT c;
-    c.resize(35, 192);
-    c.show();
-    c.SetChimei(kTwentyCells);
-    c.Timer1.setEnabled(false);
-    QCoreApplication::processEvents();
+    auto c = shownScroller();
     for (auto _ : state) {
-        c.Timer1_Timer();
-        c.repaint();
+        c->Timer1_Timer();
+        QCoreApplication::processEvents();
     }
+    if (!movedByTicks(*c, state.iterations()))
+        state.SkipWithError("the strip did not move one pixel per tick");
 }
 BENCHMARK(BM_ScrollTickPainted);
 

@@ -2,7 +2,9 @@
 #include "app/forms.h"
 #include "app/route_state.h"
 #include "app/session.h"
+#include "bench/paired.h"
 #include "board/form1.h"
+#include "controls/chimei/chimei_ctl_bt.h"
 #include "controls/digit/k_degit.h"
 #include "options/frm_option.h"
 #include "panel/frm_ctl.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -31,49 +34,87 @@ QString fullRouteFile(QTemporaryDir& dir) {
     return path;
 }
 
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+// The floor: open, read every byte sequentially, close.
+long rawRead(const QByteArray& path, std::vector<char>& buf) {
+    const int fd = ::open(path.constData(), O_RDONLY);
+    ssize_t n;
+    long sum = 0;
+    while ((n = ::read(fd, buf.data(), buf.size())) > 0)
+        sum += n;
+    ::close(fd);
+    return sum;
+}
+
+// The load of a full route and the raw read of the same file, alternately in one run. The table
+// is checked once afterwards against the file's records, so that a load that skips work fails.
 void BM_LoadRouteFile301(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = fullRouteFile(dir);
+    const QByteArray nativePath = QFile::encodeName(path);
+    std::vector<char> buf(16384);
     auto table = std::make_unique<route::RouteTable>();
     int16_t count = 0, index = 0;
-    for (auto _ : state) {
-        auto outcome = route::LoadRouteFile(dir.path(), QStringLiteral("12"), 1, *table, count, index);
-        benchmark::DoNotOptimize(outcome);
-    }
+    long rawBytes = 0;
+    paired::run(
+        state, "load",
+        [&] {
+            auto outcome = route::LoadRouteFile(dir.path(), QStringLiteral("12"), 1, *table, count, index);
+            benchmark::DoNotOptimize(outcome);
+        },
+        "raw_read", [&] { benchmark::DoNotOptimize(rawBytes = rawRead(nativePath, buf)); });
+    const std::vector<route::StopRecord> expected = route::ParseFareFile(readAll(path));
+    bool same = count == 301 && index == 0 && rawBytes == QFileInfo(path).size();
+    for (int r = 1; same && r <= route::kRouteRows; ++r)
+        same = (*table)(r) == expected[static_cast<size_t>(r - 1)];
+    if (!same)
+        state.SkipWithError("the loaded table differs from the file");
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
 BENCHMARK(BM_LoadRouteFile301)->Unit(benchmark::kMicrosecond);
 
-// The floor: open, read every byte sequentially, close.
+// The raw read on its own, for its throughput.
 void BM_RawSequentialRead(benchmark::State& state) {
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(fullRouteFile(dir));
     std::vector<char> buf(16384);
     long total = 0;
-    for (auto _ : state) {
-        const int fd = ::open(path.constData(), O_RDONLY);
-        ssize_t n;
-        long sum = 0;
-        while ((n = ::read(fd, buf.data(), buf.size())) > 0)
-            sum += n;
-        ::close(fd);
-        total = sum;
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(total = rawRead(path, buf));
     state.SetBytesProcessed(state.iterations() * total);
 }
 BENCHMARK(BM_RawSequentialRead)->Unit(benchmark::kMicrosecond);
 
-// Parsing alone, from memory.
+// Parsing alone, from memory, of the very bytes the load reads.
 void BM_ParseFareFile301(benchmark::State& state) {
-    auto rows = simpleRoute(301);
-    const QByteArray bytes = FareFileBuilder::file(rows);
+    QTemporaryDir dir;
+    const QByteArray bytes = readAll(fullRouteFile(dir));
+    size_t records = 0;
     for (auto _ : state) {
-        auto records = route::ParseFareFile(bytes);
-        benchmark::DoNotOptimize(records.data());
+        auto parsed = route::ParseFareFile(bytes);
+        records = parsed.size();
+        benchmark::DoNotOptimize(parsed.data());
     }
+    if (records != 301)
+        state.SkipWithError("the file did not parse into 301 records");
+    state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_ParseFareFile301)->Unit(benchmark::kMicrosecond);
+
+// Anything but white on the preview's white ticket.
+bool drawsOnWhite(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                return true;
+    return false;
+}
 
 class NoPump final : public platform::EventPump {
 public:
@@ -82,11 +123,17 @@ public:
     void endProcess(int) override {}
 };
 
-// One stop with fares on both pages: cells, lamps, information digits, name, page switch. With the
-// real event pump the two pauses also repaint what changed.
+// One stop with fares on both pages, as a user with the options on sees it: fare cells, lamps, the
+// four information digits (cells 37..40), the stop name (range(1): a short name that stands, or a
+// 20-character one that scrolls), the page switch, armed as confirming the options arms it, and
+// with range(2) the ticket preview (the barcode demo plug-in, drawn at every stop). With the real
+// event pump (range(0) = 1) the two pauses also repaint what changed. The result is checked once at
+// the end.
 void BM_DispData(benchmark::State& state) {
     NoPump noPump;
     const bool pumpEvents = state.range(0) != 0;
+    const QString name = state.range(1) != 0 ? QStringLiteral("市立総合病院前国際交流会館南口東停留所前")
+                                             : QStringLiteral("市民病院前");
     if (!pumpEvents)
         platform::setEvents(&noPump);
     {
@@ -95,61 +142,55 @@ void BM_DispData(benchmark::State& state) {
         app::RouteState& st = app::routeState();
         st.StartSection = 1;
         st.StopCount = 2;
-        for (int r = 1; r <= 2; ++r) {
-            app::RouteTable()(r).Name = QStringLiteral("市民病院前");
-            for (int i = 1; i <= 60; ++i)
-                app::RouteTable()(r).Fares(i) = static_cast<int16_t>(100 * r + i);
-        }
-        int row = 1;
-        for (auto _ : state) {
-            forms::frmCtl().DispData(row);
-            row = 3 - row;
-        }
-    }
-    platform::setEvents(nullptr);
-}
-BENCHMARK(BM_DispData)->Arg(0)->Arg(1)->ArgNames({"pump"})->Unit(benchmark::kMicrosecond);
-
-// The same stop with the ticket preview off and on (the barcode demo plug-in, drawn at every stop),
-// without pumping events.
-void BM_DispDataTicketPreview(benchmark::State& state) {
-    NoPump noPump;
-    platform::setEvents(&noPump);
-    {
-        app::Session session;
-        session.start();
-        app::RouteState& st = app::routeState();
-        st.StartSection = 1;
-        st.StopCount = 2;
         st.RouteNumberText = QStringLiteral("12");
         for (int r = 1; r <= 2; ++r) {
-            app::RouteTable()(r).Name = QStringLiteral("中央駅前バスターミナル");
+            app::RouteTable()(r).Name = name;
             app::RouteTable()(r).TicketNumber = static_cast<int16_t>(r);
-            for (int i = 1; i <= 60; ++i)
+            for (int i = 1; i <= 150; ++i)
                 app::RouteTable()(r).Fares(i) = static_cast<int16_t>(100 * r + i);
         }
         ::frmOption& o = forms::frmOption();
+        for (size_t i = 0; i < 4; ++i) {
+            o.Check3[i]->setChecked(true);
+            o.Combo4[i]->setCurrentIndex(36 + static_cast<int>(i)); // cells 37..40
+        }
+        o.SetProp(); // what OK does: the page switch gets its interval
+        const bool preview = state.range(2) != 0;
         const QString plugin = QStringLiteral(FAREBOARD_DEMO_DIR "/plugins/barcode.4SP");
         o.SetPlgin(plugin);
         o.txtSeiriPlgDir->setText(plugin);
-        o.chkUseSeiriPrev->setChecked(state.range(0) != 0);
+        o.chkUseSeiriPrev->setChecked(preview);
+        ::Form1& board = forms::Form1();
         int row = 1;
         for (auto _ : state) {
             forms::frmCtl().DispData(row);
             row = 3 - row;
         }
+        const int shown = 3 - row;
+        const bool right =
+            board.Timer2.isTicking() && board.ChimeiCtl->chimei() == name &&
+            board.ChimeiCtl->Timer1.isTicking() == (name.size() > 6) &&
+            board.Degit[1]->Value().toInt() == 100 * shown + 1 && board.Degit[37]->Value().toInt() == shown &&
+            board.Degit[38]->Value().toInt() == shown && board.Degit[39]->Value().toInt() == 12;
+        if (!right)
+            state.SkipWithError("the board does not show the stop with its digits and page switch");
     }
     platform::setEvents(nullptr);
 }
-BENCHMARK(BM_DispDataTicketPreview)->Arg(0)->Arg(1)->ArgNames({"preview"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DispData)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"pump", "long_name", "preview"})
+    ->Unit(benchmark::kMicrosecond);
 
 // One cell redrawn with a new value: unlit 8s and the lit digits into its persistent image.
 void BM_DigitCellRedraw(benchmark::State& state) {
     K_Degit cell;
     cell.setDegitStyle(2);
     int v = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         cell.setValue(100 + (v++ % 900));
+        benchmark::DoNotOptimize(cell.image().constBits()); // a cell draws when its image is needed
+    }
 }
 BENCHMARK(BM_DigitCellRedraw)->Unit(benchmark::kMicrosecond);
 
@@ -163,8 +204,10 @@ void BM_FortyCellsRedraw(benchmark::State& state) {
     int v = 0;
     for (auto _ : state) {
         ++v;
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < 40; ++i) {
             cells[static_cast<size_t>(i)]->setValue(100 + (v + i) % 900);
+            benchmark::DoNotOptimize(cells[static_cast<size_t>(i)]->image().constBits());
+        }
     }
 }
 BENCHMARK(BM_FortyCellsRedraw)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRect>
+#include <QResource>
 #include <QString>
 #include <QtGlobal>
 
@@ -215,8 +216,19 @@ QImage BuiltinPanelPicture() {
         qWarning("BuiltinPanelPicture: no QGuiApplication, drawing the face without print");
         return render(false);
     }
-    static const QImage picture = render(true);
+    static const QImage picture = [] {
+        // Raw 32-bit pixels, row after row, stored uncompressed: nothing to decode.
+        const QResource baked(QStringLiteral(":/board/builtin_panel.rgb32"));
+        if (baked.isValid() && baked.compressionAlgorithm() == QResource::NoCompression &&
+            baked.size() == qint64{kWidth} * kHeight * 4)
+            return QImage(baked.data(), kWidth, kHeight, kWidth * 4, QImage::Format_RGB32);
+        return render(true);
+    }();
     return picture;
+}
+
+QImage RenderBuiltinPanel() {
+    return render(true);
 }
 
 } // namespace board

@@ -150,13 +150,28 @@ void frmOption::AddComboItem() {
     Combo2->setCurrentIndex(0);
 }
 
+namespace {
+
+// Only frame `index` of the set is shown. A frame that already is as it should be is left alone:
+// showing a frame lays out its whole page, which a dialog still hidden at start-up can leave until
+// it is first shown.
+template <typename Frames> void showOnly(const Frames& frames, int index) {
+    for (int i = 0; i < static_cast<int>(frames.size()); ++i) {
+        const bool shown = i == index;
+        if (frames[static_cast<size_t>(i)]->isHidden() != shown)
+            continue;
+        frames[static_cast<size_t>(i)]->setVisible(shown);
+    }
+}
+
+} // namespace
+
 void frmOption::Option1_Click(int index) {
     if (index < 0 || index >= static_cast<int>(Frame1.size()))
         return;
     Option1[index]->setChecked(true);
     // Only the page in front is shown, so focus never wanders into a page behind it.
-    for (int i = 0; i < static_cast<int>(Frame1.size()); ++i)
-        Frame1[i]->setVisible(i == index);
+    showOnly(Frame1, index);
     Frame1[index]->raise();
 }
 
@@ -164,8 +179,7 @@ void frmOption::Option5_Click(int index) {
     if (index < 0 || index >= static_cast<int>(Frame2.size()))
         return;
     Option5[index]->setChecked(true);
-    for (int i = 0; i < static_cast<int>(Frame2.size()); ++i)
-        Frame2[i]->setVisible(i == index);
+    showOnly(Frame2, index);
     Frame2[index]->raise();
 }
 

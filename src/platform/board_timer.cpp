@@ -1,13 +1,25 @@
 #include "platform/board_timer.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 namespace platform {
 
 BoardTimer::BoardTimer(QObject* parent) : QObject(parent) {
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &BoardTimer::onTimeout);
+    fd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd_ < 0)
+        throw std::runtime_error("cannot create the board timer");
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &BoardTimer::onExpired);
+}
+
+BoardTimer::~BoardTimer() {
+    notifier_.reset();
+    ::close(fd_);
 }
 
 void BoardTimer::setEnabled(bool on) {
@@ -33,29 +45,26 @@ double BoardTimer::effectivePeriodMs() const {
 }
 
 void BoardTimer::reschedule() {
-    timer_.stop();
-    ticks_ = 0;
-    if (!enabled_ || interval_ <= 0)
-        return;
-    since_.start();
-    timer_.start(static_cast<int>(std::lround(effectivePeriodMs(interval_))));
+    ticking_ = enabled_ && interval_ > 0;
+    itimerspec spec{};
+    if (ticking_) {
+        // Whole steps of 15,625,000 ns: the period is exact in nanoseconds.
+        const auto steps = static_cast<int64_t>(std::llround(effectivePeriodMs(interval_) / kStepMs));
+        const int64_t ns = steps * 15'625'000;
+        spec.it_interval.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+        spec.it_interval.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+        spec.it_value = spec.it_interval;
+    }
+    // Arming or disarming also forgets expirations not yet read.
+    ::timerfd_settime(fd_, 0, &spec, nullptr);
 }
 
-void BoardTimer::onTimeout() {
-    ++ticks_;
-    // Next deadline on the fractional grid, so that the average period is exact.
-    const double period = effectivePeriodMs(interval_);
-    emit Timer();
-    if (!enabled_ || interval_ <= 0 || !since_.isValid())
-        return;
-    if (timer_.isActive())
-        return; // the handler changed the timer and it was rescheduled
-    const double elapsed = static_cast<double>(since_.elapsed());
-    // Ticks missed while the thread was blocked are dropped, not caught up in a burst.
-    if ((ticks_ + 1) * period < elapsed)
-        ticks_ = static_cast<qint64>(elapsed / period);
-    const double wait = (ticks_ + 1) * period - elapsed;
-    timer_.start(wait > 0 ? static_cast<int>(std::lround(wait)) : 0);
+void BoardTimer::onExpired() {
+    uint64_t expirations = 0;
+    if (::read(fd_, &expirations, sizeof expirations) != static_cast<ssize_t>(sizeof expirations))
+        return; // nothing pending (re-armed since the notice)
+    if (ticking_)
+        emit Timer();
 }
 
 } // namespace platform

@@ -142,9 +142,17 @@ QByteArray fromUnicode(const QString& text) {
 
 QString toUnicode(const char* data, qsizetype size) {
     QString out;
-    if (size <= 0)
-        return out;
+    toUnicodeInto(data, size, out);
+    return out;
+}
+
+void toUnicodeInto(const char* data, qsizetype size, QString& out) {
+    if (size <= 0) {
+        out.clear();
+        return;
+    }
     const Tables& t = tables();
+    // Never more characters than bytes; a string of our own with room keeps its storage.
     out.resize(size);
     QChar* o = out.data();
     qsizetype w = 0;
@@ -172,7 +180,6 @@ QString toUnicode(const char* data, qsizetype size) {
         i += 2;
     }
     out.truncate(w);
-    return out;
 }
 
 QString toUnicode(const QByteArray& bytes) {

@@ -12,6 +12,8 @@ QByteArray fromUnicode(const QString& text);
 // Bytes that form no character, and a lead byte with nothing after it, become U+FFFD each.
 QString toUnicode(const QByteArray& bytes);
 QString toUnicode(const char* data, qsizetype size);
+// The same into an existing string, reusing its storage when it has room and is not shared.
+void toUnicodeInto(const char* data, qsizetype size, QString& out);
 
 // Byte length of the text in code page 932.
 qsizetype byteLength(const QString& text);

@@ -211,13 +211,26 @@ void BinaryReader::read(char* into, qsizetype size) {
     }
 }
 
-qsizetype BinaryReader::readSome(char* into, qsizetype size) {
-    if (pos_ == end_)
-        fill();
-    const qsizetype n = std::min(size, end_ - pos_);
-    std::memcpy(into, buffer_ + pos_, static_cast<size_t>(n));
-    pos_ += n;
-    return n;
+qsizetype BinaryReader::readSome(char* into, qsizetype max) {
+    if (max <= 0)
+        return 0;
+    if (pos_ < end_) {
+        const qsizetype n = std::min(max, end_ - pos_);
+        std::memcpy(into, buffer_ + pos_, static_cast<size_t>(n));
+        pos_ += n;
+        return n;
+    }
+    if (fd_ < 0 || eof_)
+        return 0;
+    ssize_t got;
+    do {
+        got = ::read(fd_, into, static_cast<size_t>(max));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        vb::raise(errno == EIO ? vb::DeviceIoError : vb::PathFileAccessError);
+    if (got == 0)
+        eof_ = true;
+    return got;
 }
 
 qint16 BinaryReader::readInt16() {

@@ -45,8 +45,9 @@ public:
     BinaryReader& operator=(const BinaryReader&) = delete;
 
     void read(char* into, qsizetype size);
-    // Up to size bytes; 0 only at the end of the file.
-    qsizetype readSome(char* into, qsizetype size);
+    // Up to max bytes, 0 only at the end of the file; straight into the caller's memory when
+    // nothing is buffered.
+    qsizetype readSome(char* into, qsizetype max);
     qint16 readInt16();
     quint16 readUInt16();
     QByteArray readBytes(qsizetype size);

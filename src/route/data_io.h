@@ -13,6 +13,23 @@ void StoreField(route::RouteTable& table, int row, int field, const QVariant& va
 // The same for a number, without the detour through a variant (the fare-file load stores 45,000 of them).
 void StoreField(route::RouteTable& table, int row, int field, int value);
 
+// Replaces the whole table: rows 1..count (at most 301) each get every field from fill(row, record),
+// which must set Name, TicketNumber and all 150 fares; the rows after them are emptied. The result
+// is the table that ClearRouteTable and StoreField for fields 1..152 of each row would leave, without
+// 45,000 checked stores.
+template <typename Fill> void StoreRows(route::RouteTable& table, int count, Fill&& fill) {
+    if (count > route::kRouteRows)
+        vb::raise(9); // subscript out of range, before anything is stored
+    for (int r = 1; r <= count; ++r)
+        fill(r, table(r));
+    for (int r = count + 1; r <= route::kRouteRows; ++r) {
+        route::StopRecord& rec = table(r);
+        rec.Name.clear();
+        rec.TicketNumber = 0;
+        rec.Fares.fill(0);
+    }
+}
+
 // Every row: empty name, ticket number 0, all fares 0.
 void ClearRouteTable(route::RouteTable& table);
 

@@ -5,7 +5,10 @@
 #include "platform/vb_error.h"
 #include "route/data_io.h"
 
+#include <bit>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 namespace route {
 namespace {
@@ -15,31 +18,98 @@ void putU16(QByteArray& out, uint16_t v) {
     out.append(static_cast<char>(v >> 8));
 }
 
-// Reads the records from any byte source with the read(char*, n) of BinaryReader.
-template <typename Source> std::vector<StopRecord> readRecords(Source& in, int count) {
-    std::vector<StopRecord> records;
-    if (count <= 0)
-        return records;
-    // Refused before anything is stored: the table has room for 301 rows only.
-    if (count > kRouteRows)
-        vb::raise(vb::SubscriptOutOfRange);
-    records.resize(static_cast<size_t>(count));
-    QByteArray name;
-    unsigned char fixed[2 + 2 * kFareCount];
-    for (StopRecord& rec : records) {
-        unsigned char len[2];
-        in.read(reinterpret_cast<char*>(len), 2);
-        const int nameBytes = len[0] | (len[1] << 8);
-        name.resize(nameBytes);
-        if (nameBytes > 0)
-            in.read(name.data(), nameBytes);
-        rec.Name = cp932::toUnicode(name);
-        in.read(reinterpret_cast<char*>(fixed), sizeof fixed);
-        rec.TicketNumber = static_cast<int16_t>(fixed[0] | (fixed[1] << 8));
-        int16_t* fares = rec.Fares.data();
+// Little-endian 16-bit values, whatever the host's byte order.
+inline uint16_t le16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+void decodeFares(const unsigned char* from, int16_t* into) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // In 16-byte pieces: one fixed-size copy of 300 bytes becomes a slow string move.
+        constexpr size_t kBytes = 2 * kFareCount, kPiece = 16;
+        auto* to = reinterpret_cast<unsigned char*>(into);
+        size_t i = 0;
+        for (; i + kPiece <= kBytes; i += kPiece)
+            std::memcpy(to + i, from + i, kPiece);
+        std::memcpy(to + i, from + i, kBytes - i);
+    } else {
         for (int i = 0; i < kFareCount; ++i)
-            fares[i] = static_cast<int16_t>(fixed[2 + 2 * i] | (fixed[3 + 2 * i] << 8));
+            into[i] = static_cast<int16_t>(le16(from + 2 * i));
     }
+}
+
+// The records' bytes, gathered in one sequential pass over a byte source with the readSome(char*,
+// max) of BinaryReader: nothing is decoded until every record is known to be complete, so that a
+// short file fails before anything is stored. At most one read goes past the last record.
+class RecordBytes {
+public:
+    template <typename Source> RecordBytes(Source& in, int count) {
+        if (count <= 0)
+            return;
+        // Refused before anything is stored: the table has room for 301 rows only.
+        if (count > kRouteRows)
+            vb::raise(vb::SubscriptOutOfRange);
+        starts_.reserve(static_cast<size_t>(count));
+        // Room for names of up to 40 bytes; the buffer doubles for longer ones.
+        grow(static_cast<size_t>(count) * (kRecordFixedBytes + 40));
+        size_t next = 0; // where the next record starts
+        while (starts_.size() < static_cast<size_t>(count)) {
+            // Every complete record in what has arrived so far.
+            while (starts_.size() < static_cast<size_t>(count) && next + 2 <= used_) {
+                const size_t end = next + kRecordFixedBytes + le16(data() + next);
+                if (end > used_)
+                    break;
+                starts_.push_back(next);
+                next = end;
+            }
+            if (starts_.size() == static_cast<size_t>(count))
+                break;
+            if (used_ == capacity_)
+                grow(2 * capacity_);
+            const qsizetype got =
+                in.readSome(bytes_.get() + used_, static_cast<qsizetype>(capacity_ - used_));
+            if (got <= 0)
+                vb::raise(vb::InputPastEndOfFile);
+            used_ += static_cast<size_t>(got);
+        }
+    }
+
+    int count() const { return static_cast<int>(starts_.size()); }
+
+    // Record e (0-based) into rec, every field of it.
+    void decode(int e, StopRecord& rec) const {
+        const unsigned char* p = data() + starts_[static_cast<size_t>(e)];
+        const int nameBytes = le16(p);
+        // Into the row's own text, whose storage a previous route leaves for reuse.
+        cp932::toUnicodeInto(reinterpret_cast<const char*>(p + 2), nameBytes, rec.Name);
+        p += 2 + nameBytes;
+        rec.TicketNumber = static_cast<int16_t>(le16(p));
+        decodeFares(p + 2, rec.Fares.data());
+    }
+
+private:
+    const unsigned char* data() const { return reinterpret_cast<const unsigned char*>(bytes_.get()); }
+
+    // Grows without initialising: every byte below used_ is read from the file.
+    void grow(size_t capacity) {
+        auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+        if (used_ > 0)
+            std::memcpy(bigger.get(), bytes_.get(), used_);
+        bytes_ = std::move(bigger);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> bytes_;
+    size_t used_ = 0;
+    size_t capacity_ = 0;
+    std::vector<size_t> starts_;
+};
+
+template <typename Source> std::vector<StopRecord> readRecords(Source& in, int count) {
+    const RecordBytes bytes(in, count);
+    std::vector<StopRecord> records(static_cast<size_t>(bytes.count()));
+    for (int e = 0; e < bytes.count(); ++e)
+        bytes.decode(e, records[static_cast<size_t>(e)]);
     return records;
 }
 
@@ -51,6 +121,12 @@ public:
             vb::raise(vb::InputPastEndOfFile);
         std::memcpy(into, b_.constData() + pos_, static_cast<size_t>(n));
         pos_ += n;
+    }
+    qsizetype readSome(char* into, qsizetype max) {
+        const qsizetype n = std::min(max, b_.size() - pos_);
+        std::memcpy(into, b_.constData() + pos_, static_cast<size_t>(n));
+        pos_ += n;
+        return n;
     }
 
 private:
@@ -119,10 +195,10 @@ std::vector<StopRecord> ParseFareFile(const QByteArray& bytes) {
 LoadOutcome LoadRouteFile(const QString& folderText, const QString& routeNumberText, int16_t startSection,
                           RouteTable& table, int16_t& stopCount, int16_t& currentStopIndex) {
     const QString path = FareFilePath(folderText, routeNumberText);
-    // The existence test comes first so that a missing file is reported as such.
-    platform::CheckOpenForInput(path);
+    // One open serves as the existence test too: this reader never creates a file, and a missing
+    // file, folder or unreadable path fails here with the numbers a separate test would give.
 
-    std::vector<StopRecord> records;
+    std::optional<RecordBytes> records;
     int count = 0;
     {
         platform::BinaryReader in(path);
@@ -131,17 +207,13 @@ LoadOutcome LoadRouteFile(const QString& folderText, const QString& routeNumberT
             return LoadOutcome::NoRecords;
         if (count - 1 < startSection)
             return LoadOutcome::SectionBeyondCount;
-        records = readRecords(in, count);
+        records.emplace(in, count);
     }
 
-    DataIo::ClearRouteTable(table);
-    for (int e = 1; e <= count; ++e) {
-        const StopRecord& rec = records[static_cast<size_t>(e - 1)];
-        DataIo::StoreField(table, e, 1, QVariant(rec.Name));
-        DataIo::StoreField(table, e, 2, int{rec.TicketNumber});
-        for (int k = 3; k <= 2 + kFareCount; ++k)
-            DataIo::StoreField(table, e, k, int{rec.Fares(k - 2)});
-    }
+    // Every record is complete: the table is replaced as a whole, each row with all its fields
+    // (name, ticket number, fares 1..150) and the rows past the file emptied, which leaves it as
+    // storing field after field would.
+    DataIo::StoreRows(table, count, [&](int row, route::StopRecord& rec) { records->decode(row - 1, rec); });
     stopCount = static_cast<int16_t>(count);
     currentStopIndex = static_cast<int16_t>(startSection - 1);
     return LoadOutcome::Loaded;

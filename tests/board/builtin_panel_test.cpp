@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <QResource>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -84,6 +85,12 @@ TEST_F(BuiltinPanelTest, HasTheBoardSizeAndIsTheSameEveryCall) {
     ASSERT_FALSE(picture_.isNull());
     EXPECT_EQ(picture_.size(), QSize(711, 226));
     EXPECT_EQ(board::BuiltinPanelPicture(), picture_);
+}
+
+TEST_F(BuiltinPanelTest, TheCarriedPictureIsTheFaceDrawnNow) {
+    // The build draws the face once; a picture that no longer matches the drawing is stale.
+    EXPECT_EQ(QResource(QStringLiteral(":/board/builtin_panel.rgb32")).size(), 711 * 226 * 4);
+    EXPECT_EQ(picture_, board::RenderBuiltinPanel());
 }
 
 TEST_F(BuiltinPanelTest, FontsOfThePrintAreInstalled) {

@@ -102,6 +102,26 @@ TEST_F(LoadRouteFileTest, AWellFormedFileReplacesTheTableAndCommitsThePosition) 
     EXPECT_TRUE((*table)(4) == route::StopRecord{});
 }
 
+TEST_F(LoadRouteFileTest, ReloadingOverAFullTableGivesTheFileAndLeavesCopiesOfOldNamesAlone) {
+    // Names of every length, long ones past the reader's buffer, an empty one after a long one: the
+    // load reuses the rows' text storage and grows its own buffer, and must still give the file.
+    auto rows = simpleRoute(301);
+    const QString kanji = QStringLiteral("駅前東口町");
+    for (int k = 0; k < 301; ++k)
+        rows[static_cast<size_t>(k)].name = QString(k % 7 == 3 ? 0 : 1 + (k * 37) % 200, kanji[k % 5]);
+    writeFile(dir.filePath(QStringLiteral("30.hy3")), FareFileBuilder::file(rows));
+    writeFile(dir.filePath(QStringLiteral("31.hy3")), FareFileBuilder::file(simpleRoute(301)));
+    ASSERT_EQ(load(QStringLiteral("31"), 1), LoadOutcome::Loaded);
+    const QString held = (*table)(5).Name; // shown elsewhere, as the board keeps the name it shows
+    ASSERT_EQ(load(QStringLiteral("30"), 1), LoadOutcome::Loaded);
+    EXPECT_EQ(held, QStringLiteral("停留所5"));
+    const std::vector<route::StopRecord> expected = route::ParseFareFile(FareFileBuilder::file(rows));
+    for (int r = 1; r <= 301; ++r) {
+        ASSERT_TRUE((*table)(r) == expected[static_cast<size_t>(r - 1)]) << "row " << r;
+        EXPECT_EQ((*table)(r).Name, rows[static_cast<size_t>(r - 1)].name) << "row " << r;
+    }
+}
+
 TEST_F(LoadRouteFileTest, StartSectionSetsThePosition) {
     writeFile(dir.filePath(QStringLiteral("12.hy3")), FareFileBuilder::file(simpleRoute(10)));
     ASSERT_EQ(load(QStringLiteral("12"), 5), LoadOutcome::Loaded);

@@ -51,11 +51,35 @@ const Face& faceFor(qint16 style, qint16 size, bool bold) {
 K_Degit::K_Degit(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resizeToDigits();
-    // The first drawing runs before any property is known: no digits yet, it only clears.
-    const qint16 keta = keta_;
-    keta_ = 0;
-    Draw(QStringLiteral("0"), 0, 0);
-    keta_ = keta;
+    // Until a property is set the image is the background only (pending_ starts as Blank).
+}
+
+void K_Degit::redraw() {
+    // The modes that change without a redraw are taken as they are now.
+    drawnModes_ = {zeroMode_, fillZero_, shift_};
+    pending_ = Pending::Drawing;
+    update();
+}
+
+const QImage& K_Degit::image() const {
+    auto* self = const_cast<K_Degit*>(this);
+    switch (pending_) {
+    case Pending::None:
+        break;
+    case Pending::Blank: {
+        // The first drawing of a new cell: no digits yet, it only clears.
+        const qint16 keta = keta_;
+        self->keta_ = 0;
+        self->Draw(QStringLiteral("0"), 0, 0);
+        self->keta_ = keta;
+        break;
+    }
+    case Pending::Drawing:
+        self->Draw(value_, baseForeColor_, degitForeColor_);
+        break;
+    }
+    pending_ = Pending::None;
+    return image_;
 }
 
 QSize K_Degit::DigitCell(qint16 degitSize) {
@@ -270,7 +294,9 @@ void K_Degit::Draw(const QVariant& value, quint32 unlit, quint32 lit) {
     drawnUnlit_ = unlit;
     drawnLit_ = lit;
     if (keta_ > 0) {
-        const QString text = degit::DisplayText(value, zeroMode_, fillZero_, shift_).right(keta_);
+        const QString text =
+            degit::DisplayText(value, drawnModes_.zeroMode, drawnModes_.fillZero, drawnModes_.shift)
+                .right(keta_);
         drawnText_ = text;
         const int w = DigitCell(degitSize_).width();
         QPainter p(&image_);
@@ -287,10 +313,10 @@ void K_Degit::Draw(const QVariant& value, quint32 unlit, quint32 lit) {
                         litGlyph(degitStyle_, degitSize_, digitBold_, c, lit));
         }
     }
-    update();
 }
 
 void K_Degit::paintEvent(QPaintEvent*) {
+    image();
     QPainter p(this);
     // Drawn from the persistent image only; a larger cell than the image shows its background.
     if (image_.size() != size())

@@ -63,8 +63,8 @@ public:
     int32_t CharExtra() const { return charExtra_; }
     bool DigitBold() const { return digitBold_; }
 
-    // The persistent image the cell repaints from.
-    const QImage& image() const { return image_; }
+    // The persistent image the cell repaints from, brought up to date first.
+    const QImage& image() const;
 
     // Size class -> one digit position in pixels, and the face of a style.
     static QSize DigitCell(qint16 degitSize);
@@ -80,7 +80,11 @@ protected:
 
 private:
     void Draw(const QVariant& value, quint32 unlit, quint32 lit);
-    void redraw() { Draw(value_, baseForeColor_, degitForeColor_); }
+    // A change is drawn when the image is next needed (a paint or image()), so that the settings
+    // a cell receives one after another at start-up cost one drawing, and a face the cell never
+    // shows is never loaded.
+    void redraw();
+    enum class Pending { None, Blank, Drawing };
     void resizeToDigits();
 
     quint32 baseForeColor_ = kDefaultBaseForeColor;
@@ -97,7 +101,12 @@ private:
 
     int32_t charExtra_ = 0;
     bool digitBold_ = true;
-    QImage image_;
+    // Zero mode, zero fill and shift as they were at the last change that redraws.
+    struct Modes {
+        qint16 zeroMode = 0, fillZero = 0, shift = 0;
+    } drawnModes_;
+    mutable QImage image_;
+    mutable Pending pending_ = Pending::Blank;
     // What the image shows, for drawing it again at a larger scale.
     QString drawnText_;
     quint32 drawnUnlit_ = 0, drawnLit_ = 0;

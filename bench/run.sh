@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Prints the speed figures of the program next to their anchors, as one table:
+#   start-up against a bare two-window Qt program (offscreen, processes, medians of interleaved runs)
+#   the fare-file load of a 301-record file against a raw read of the same bytes
+#   CPU of the program and its X server while a 20-character name scrolls at 64 steps a second,
+#   against a bare scrolling anchor, and the step period (mean, p5, p95)
+# Usage: bench/run.sh [BUILD_DIR] [SCROLL_SECONDS]   (builds the benchmarks first)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+seconds=${2:-10}
+cmake --build "$build" --target fare_bench startup_bench scroll_cpu >/dev/null
+work=$(mktemp -d)
+xpid=
+cleanup() {
+  if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" # no settings file: a first start
+
+counter() { # counter NAME < benchmark console line
+  sed -n "s/.*[ ]$1=\([0-9.]*\)\([kM]\{0,1\}\).*/\1 \2/p" | head -n 1 |
+    awk '{ v = $1; if ($2 == "k") v *= 1e3; if ($2 == "M") v *= 1e6; print v }'
+}
+
+QT_QPA_PLATFORM=offscreen "$build/bench/startup_bench" --benchmark_repetitions=1 >"$work/startup.txt" 2>/dev/null
+QT_QPA_PLATFORM=offscreen "$build/bench/fare_bench" --benchmark_filter='BM_LoadRouteFile301$' \
+  --benchmark_min_time=1 >"$work/load.txt" 2>/dev/null
+line=$(grep BM_StartUp "$work/startup.txt")
+s_prog=$(counter program_us <<<"$line"); s_bare=$(counter bare_qt_us <<<"$line")
+line=$(grep BM_LoadRouteFile301 "$work/load.txt")
+l_prog=$(counter load_us <<<"$line"); l_raw=$(counter raw_read_us <<<"$line")
+
+# Scrolling needs a real X server, of our own so that its CPU is the program's alone.
+display=:$((90 + RANDOM % 400))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xpid=$!
+sleep 1
+scroll() { DISPLAY=$display XSERVER_PID=$xpid "$build/bench/scroll_cpu" "$1" "$seconds" 2>/dev/null | tail -n 1; }
+# Interleaved: anchor, program, anchor, program; the medians of two are their means.
+b1=$(scroll bare); p1=$(scroll board); b2=$(scroll bare); p2=$(scroll board)
+field() { sed -n "s/.* $1=\([-0-9.]*\).*/\1/p"; }
+avg() { awk -v a="$(field "$1" <<<"$2")" -v b="$(field "$1" <<<"$3")" 'BEGIN { printf "%.2f", (a + b) / 2 }'; }
+
+printf '%-58s %14s %14s %8s %s\n' "Figure" "program" "anchor" "ratio" "goal"
+printf '%-58s %11.1f ms %11.1f ms %7.2fx %s\n' "start -> both windows painted -> exit (offscreen)" \
+  "$(awk -v v="$s_prog" 'BEGIN{print v/1000}')" "$(awk -v v="$s_bare" 'BEGIN{print v/1000}')" \
+  "$(awk -v a="$s_prog" -v b="$s_bare" 'BEGIN{print a/b}')" "<= 1.3x bare Qt"
+printf '%-58s %11.1f us %11.1f us %7.2fx %s\n' "LoadRouteFile, 301 records, vs raw read" "$l_prog" "$l_raw" \
+  "$(awk -v a="$l_prog" -v b="$l_raw" 'BEGIN{print a/b}')" "<= 2x raw read"
+cp=$(avg cpu_pct "$p1" "$p2"); cx=$(avg x_pct "$p1" "$p2")
+bp=$(avg cpu_pct "$b1" "$b2"); bx=$(avg x_pct "$b1" "$b2")
+printf '%-58s %8s+%-5s %8s+%-5s %7.2fx %s\n' "CPU while scrolling, % of a core (program + X server)" "$cp" "$cx" "$bp" "$bx" \
+  "$(awk -v a="$cp" -v b="$cx" -v c="$bp" -v d="$bx" 'BEGIN{print (a+b)/(c+d)}')" "<= 1% in all"
+printf '%-58s %14s %14s %8s %s\n' "scroll step period, ms: mean p5-p95 (board, then bare)" \
+  "$(avg mean_ms "$p1" "$p2") $(avg p5_ms "$p1" "$p2")-$(avg p95_ms "$p1" "$p2")" \
+  "$(avg mean_ms "$b1" "$b2") $(avg p5_ms "$b1" "$b2")-$(avg p95_ms "$b1" "$b2")" "" "p5-p95 in 14.84-16.41"

@@ -1,0 +1,35 @@
+// The program's own start-up, as main() runs it, ended once both windows have been painted: the
+// measured side of the start-up figure (bare_two_windows.cpp is the anchor). It exits with 0 only
+// when the board and the panel were painted and the options dialog exists, hidden, with its
+// controls. Like the program it ends the process at once, without tearing the windows down.
+#include "app/board_application.h"
+#include "app/forms.h"
+#include "app/session.h"
+#include "bench/painted_watch.h"
+#include "board/form1.h"
+#include "options/frm_option.h"
+#include "panel/frm_ctl.h"
+#include "platform/event_pump.h"
+#include "platform/fonts.h"
+#include "platform/translations.h"
+
+#include <QCheckBox>
+
+int main(int argc, char* argv[]) {
+    BoardApplication a(argc, argv);
+    a.setQuitOnLastWindowClosed(false);
+    fonts::installSubstitutions();
+    platform::installQtTranslations();
+    app::setModelNumber(QStringLiteral("604"));
+    app::Session session;
+    PaintedWatch watch;
+    watch.expect(&forms::Form1());
+    session.start();
+    watch.expect(&forms::frmCtl());
+    if (a.exec() != 0)
+        return 1;
+    ::frmOption& options = forms::frmOption();
+    const bool optionsReady = !options.isVisible() && options.findChild<QCheckBox*>(QStringLiteral("Check1"));
+    // The program's own way out: the process ends at once, without tearing the windows down.
+    platform::events().endProcess(watch.allPainted() && optionsReady ? 0 : 2);
+}
