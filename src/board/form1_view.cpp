@@ -88,8 +88,8 @@ void Form1::paintEvent(QPaintEvent* e) {
         p.fillRect(rect(), Qt::black);
         p.setClipping(false);
     }
-    // Whole factors without smoothing: pictures, cells and dots stay sharp pixel blocks, while
-    // lines and text are drawn at the larger size.
+    // Whole factors without smoothing: the panel picture and the dots become sharp pixel blocks,
+    // while the digit cells, lamps and text draw themselves at the larger size.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.translate(view_.origin);
     p.scale(view_.factor, view_.factor);
