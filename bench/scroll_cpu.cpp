@@ -2,7 +2,9 @@
 // X server. "scroll_cpu board SECONDS" starts the program's windows as main() does and scrolls a
 // 20-character name in the board's strip at speed 1; "scroll_cpu bare SECONDS" is the anchor, a bare
 // Qt window of the board's size whose 36 x 192 viewport shows the same rows of a strip image moving
-// up one pixel per 1/64 s. Each prints one line of figures: its own CPU and, when XSERVER_PID is
+// up one pixel per 1/64 s, repainting only the rows that change and nothing while the strip is out of
+// sight; "scroll_cpu tick SECONDS" is the floor, the same window woken on the same grid that paints
+// nothing. Each prints one line of figures: its own CPU and, when XSERVER_PID is
 // set, the X server's over the same time, in per cent of one core, and the step periods. The board
 // run exits with 1 when the strip did not climb one pixel per step.
 #include "app/board_application.h"
@@ -103,8 +105,10 @@ public:
             p.fillRect(2, y, 32, 2, QColor(255, 190, 0));
     }
     void step() {
+        const int before = top_;
         top_ = top_ - 1 < -640 - 192 ? 192 : top_ - 1;
-        update();
+        update(QRect(0, before, width(), 640) & rect());
+        update(QRect(0, top_, width(), 640) & rect());
     }
 
 protected:
@@ -124,7 +128,8 @@ private:
 int main(int argc, char* argv[]) {
     if (argc < 3)
         return 2;
-    const bool bare = std::string(argv[1]) == "bare";
+    const bool tickOnly = std::string(argv[1]) == "tick";
+    const bool bare = tickOnly || std::string(argv[1]) == "bare";
     const int seconds = std::atoi(argv[2]);
     Run run;
     if (bare) {
@@ -142,7 +147,8 @@ int main(int argc, char* argv[]) {
         const auto t0 = Clock::now();
         long n = 0;
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            strip.step();
+            if (!tickOnly)
+                strip.step();
             run.tick();
             ++n;
             const auto next = t0 + std::chrono::microseconds(15625 * (n + 1));
@@ -152,7 +158,7 @@ int main(int argc, char* argv[]) {
         timer.start(16);
         QTimer::singleShot(500, [&] { run.start(); });
         QTimer::singleShot(500 + seconds * 1000, [&] {
-            run.report("bare");
+            run.report(tickOnly ? "tick" : "bare");
             QCoreApplication::exit(0);
         });
         return a.exec();

@@ -43,3 +43,6 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get update
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+# The HTS voice of the announcement tape, fetched into .deps/ without touching the apt sources.
+"$(dirname "$0")/fetch-voice.sh"

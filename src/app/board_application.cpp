@@ -3,6 +3,24 @@
 #include "platform/message_box.h"
 #include "platform/vb_error.h"
 
+#include <QtGlobal>
+
+namespace {
+
+// Runs before the window system is opened. The stop-name line repaints a small strip 64 times a
+// second; through shared memory every repaint of a strip just sent waits for the X server to
+// confirm it, a round trip that costs more than the drawing. Sent as plain requests the pixels need
+// no wait. A value set by the user stands.
+int& beforeWindowSystem(int& argc) {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    return argc;
+}
+
+} // namespace
+
+BoardApplication::BoardApplication(int& argc, char** argv) : QApplication(beforeWindowSystem(argc), argv) {}
+
 bool BoardApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);

@@ -5,6 +5,6 @@
 
 class BoardApplication : public QApplication {
 public:
-    using QApplication::QApplication;
+    BoardApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -6,6 +6,7 @@
 #include "options/frm_option.h"
 #include "panel/frm_ctl.h"
 #include "platform/mci.h"
+#include "tape/mdl_k_tape.h"
 
 #include <stdexcept>
 
@@ -26,6 +27,7 @@ Session::~Session() {
     ctl_.reset();
     form1_.reset();
     option_.reset();
+    mdlK_Tape::Reset();
     resetSharedState();
     currentSession = nullptr;
 }

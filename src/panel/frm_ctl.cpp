@@ -17,6 +17,7 @@
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/object_names.h"
+#include "platform/speech_engine.h"
 #include "platform/twips.h"
 #include "platform/vb_error.h"
 #include "reslib/reslib.h"
@@ -57,6 +58,11 @@ const QColor kWhite(255, 255, 255);
 const QColor kYellow(255, 255, 0);
 const QColor kKeyGrey(224, 224, 224);
 
+// The route entry fills the left of the panel up to the tape group, whose place is designed
+// (2085 twips = 139 px from the left); the driving controls lie above and right of the group.
+const QRect kEntryPanel(4, 4, 132, 165);
+constexpr int kKeyWidth = 28;
+
 } // namespace
 
 frmCtl::frmCtl(QWidget* parent) : QWidget(parent) {
@@ -77,24 +83,24 @@ frmCtl::~frmCtl() = default;
 void frmCtl::buildKeypadPanel() {
     Frame1[1] = new PanelFrame(this);
     Frame1[1]->setObjectName(indexed("Frame1", 1));
-    Frame1[1]->setGeometry(4, 4, 146, 165);
+    Frame1[1]->setGeometry(kEntryPanel);
     setColors(Frame1[1], kBlack, kWhite);
     connect(Frame1[1], &PanelFrame::DblClick, this, [this] { Frame1_DblClick(1); });
 
     Label2[0] = new QLabel(Frame1[1]);
     Label2[0]->setObjectName(indexed("Label2", 0));
-    Label2[0]->setGeometry(4, 4, 92, 26);
+    Label2[0]->setGeometry(4, 4, 84, 26);
     Label2[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label2[0]->setFont(fonts::make(fonts::kGothic, 14.25));
     Label2[0]->setFrameShape(QFrame::Box);
     setColors(Label2[0], kBlack, QColor(255, 128, 0));
     Label2[1] = new QLabel(QStringLiteral("-"), Frame1[1]);
     Label2[1]->setObjectName(indexed("Label2", 1));
-    Label2[1]->setGeometry(98, 4, 10, 26);
+    Label2[1]->setGeometry(88, 4, 8, 26);
     Label2[1]->hide();
     Label2[2] = new QLabel(Frame1[1]);
     Label2[2]->setObjectName(indexed("Label2", 2));
-    Label2[2]->setGeometry(110, 4, 32, 26);
+    Label2[2]->setGeometry(96, 4, 32, 26);
     Label2[2]->hide();
 
     // Telephone-style block: 7 8 9 / 4 5 6 / 1 2 3 / 0 系統 区間.
@@ -103,7 +109,7 @@ void frmCtl::buildKeypadPanel() {
         const int k = order[pos];
         auto* b = new QPushButton(Frame1[1]);
         b->setObjectName(indexed("CommandButton1", k));
-        b->setGeometry(4 + (pos % 3) * 30, 34 + (pos / 3) * 27, 30, 27);
+        b->setGeometry(4 + (pos % 3) * kKeyWidth, 34 + (pos / 3) * 27, kKeyWidth, 27);
         if (k <= 9) {
             b->setText(QString::number(k));
             b->setFont(fonts::make(fonts::kPGothic, 15.75, true));
@@ -123,7 +129,7 @@ void frmCtl::buildKeypadPanel() {
 
     Command1[1] = new QPushButton(QStringLiteral("リセット"), Frame1[1]);
     Command1[1]->setObjectName(indexed("Command1", 1));
-    Command1[1]->setGeometry(98, 34, 44, 108);
+    Command1[1]->setGeometry(90, 34, 38, 108);
     Command1[1]->setFont(fonts::make(fonts::kPGothic, 8.25));
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
 }
@@ -131,20 +137,20 @@ void frmCtl::buildKeypadPanel() {
 void frmCtl::buildListPanel() {
     Frame1[0] = new PanelFrame(this);
     Frame1[0]->setObjectName(indexed("Frame1", 0));
-    Frame1[0]->setGeometry(4, 4, 146, 165);
+    Frame1[0]->setGeometry(kEntryPanel);
     setColors(Frame1[0], kBlack, kWhite);
     connect(Frame1[0], &PanelFrame::DblClick, this, [this] { Frame1_DblClick(0); });
 
     Label5 = new QLabel(QStringLiteral("系統設定"), Frame1[0]);
     Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setGeometry(4, 4, 138, 18);
+    Label5->setGeometry(4, 4, 124, 18);
     Label6 = new QLabel(QStringLiteral("系　統"), Frame1[0]);
     Label6->setObjectName(QStringLiteral("Label6"));
-    Label6->setGeometry(4, 28, 138, 16);
+    Label6->setGeometry(4, 28, 124, 16);
     for (int k = 0; k < 5; ++k) {
         auto* l = new DigitList(Frame1[0]);
         l->setObjectName(indexed("List2", k));
-        l->setGeometry(4 + k * 28, 48, 26, 24);
+        l->setGeometry(4 + k * 25, 48, 24, 24);
         connect(l, &DigitList::Click, this, [this, k] { List2_Click(k); });
         List2[k] = l;
     }
@@ -156,7 +162,7 @@ void frmCtl::buildListPanel() {
     for (int k = 0; k < 3; ++k) {
         auto* l = new DigitList(Frame1[0]);
         l->setObjectName(indexed("List3", k));
-        l->setGeometry(48 + k * 28, 76, 26, 24);
+        l->setGeometry(48 + k * 25, 76, 24, 24);
         l->hide();
         l->setEnabled(false);
         connect(l, &DigitList::Click, this, [this, k] { List3_Click(k); });
@@ -164,7 +170,7 @@ void frmCtl::buildListPanel() {
     }
     Command1[0] = new QPushButton(QStringLiteral("リセット"), Frame1[0]);
     Command1[0]->setObjectName(indexed("Command1", 0));
-    Command1[0]->setGeometry(4, 112, 138, 30);
+    Command1[0]->setGeometry(4, 112, 124, 30);
     connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
 }
 
@@ -173,7 +179,7 @@ void frmCtl::buildDrivingControls() {
     for (int k = 0; k < 2; ++k) {
         Command2[k] = new QPushButton(QString::fromUtf8(steps[k]), this);
         Command2[k]->setObjectName(indexed("Command2", k));
-        Command2[k]->setGeometry(156 + k * 96, 4, 92, 40);
+        Command2[k]->setGeometry(139 + k * 96, 4, 92, 40);
         setColors(Command2[k], kYellow, kBlack);
         Command2[k]->setEnabled(false);
         connect(Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });
@@ -181,29 +187,29 @@ void frmCtl::buildDrivingControls() {
     Check1 = new QPushButton(QStringLiteral("表示消去"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setCheckable(true);
-    Check1->setGeometry(156, 48, 92, 24);
+    Check1->setGeometry(139, 48, 74, 24);
     Check1->setEnabled(false);
     connect(Check1, &QPushButton::toggled, this, [this] { Check1_Click(); });
 
     Frame6 = new QGroupBox(this);
     Frame6->setObjectName(QStringLiteral("Frame6"));
-    Frame6->setGeometry(156, 76, 188, 66);
+    Frame6->setGeometry(229, 76, 120, 93);
     setColors(Frame6, kBlack, kWhite);
     Check2 = new QCheckBox(QStringLiteral("深夜料金"), Frame6);
     Check2->setObjectName(QStringLiteral("Check2"));
-    Check2->setGeometry(4, 2, 90, 18);
+    Check2->setGeometry(4, 2, 112, 18);
     static const char* const sliderCaptions[2] = {"ｽｸﾛｰﾙ速度", "ｽｸﾛｰﾙ間隔"};
     for (int k = 0; k < 2; ++k) {
         Label3[k] = new QLabel(QString::fromUtf8(sliderCaptions[k]), Frame6);
         Label3[k]->setObjectName(indexed("Label3", k));
-        Label3[k]->setGeometry(4, 22 + k * 21, 56, 18);
+        Label3[k]->setGeometry(4, 22 + k * 35, 70, 16);
         HScroll1[k] = new HScrollBar(Frame6);
         HScroll1[k]->setObjectName(indexed("HScroll1", k));
-        HScroll1[k]->setGeometry(62, 23 + k * 21, 84, 16);
+        HScroll1[k]->setGeometry(4, 38 + k * 35, 112, 16);
         HScroll1[k]->setLargeChange(100);
         Label1[k] = new QLabel(Frame6);
         Label1[k]->setObjectName(indexed("Label1", k));
-        Label1[k]->setGeometry(148, 22 + k * 21, 36, 18);
+        Label1[k]->setGeometry(76, 22 + k * 35, 40, 16);
         Label1[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     // Left end slow, right end fast: the values run from high on the left to low on the right.
@@ -218,10 +224,10 @@ void frmCtl::buildDrivingControls() {
 
     Command4 = new QPushButton(QStringLiteral("設定..."), this);
     Command4->setObjectName(QStringLiteral("Command4"));
-    Command4->setGeometry(252, 48, 46, 24);
+    Command4->setGeometry(217, 48, 64, 24);
     Command8 = new QPushButton(QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), this);
     Command8->setObjectName(QStringLiteral("Command8"));
-    Command8->setGeometry(300, 48, 44, 24);
+    Command8->setGeometry(285, 48, 64, 24);
     connect(Command4, &QPushButton::clicked, this, &frmCtl::Command4_Click);
     connect(Command8, &QPushButton::clicked, this, &frmCtl::Command8_Click);
     // Keys go to the panel itself, which drives the same handlers as the buttons.
@@ -241,7 +247,7 @@ void frmCtl::buildDrivingControls() {
     // The backlight switch exists but is never shown; OFF stays selected.
     Frame2 = new QGroupBox(QStringLiteral("バックライト"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(252, 76, 92, 66);
+    Frame2->setGeometry(229, 76, 120, 66);
     static const char* const states[3] = {"OFF", "ON1", "ON2"};
     for (int s = 0; s < 3; ++s) {
         Option4[s] = new QRadioButton(QString::fromUtf8(states[s]), Frame2);
@@ -253,10 +259,74 @@ void frmCtl::buildDrivingControls() {
     Frame2->setEnabled(false);
     Frame2->hide();
 
-    grpK_Tape = new QGroupBox(this);
+    buildTapeGroup();
+}
+
+void frmCtl::buildTapeGroup() {
+    grpK_Tape = new QGroupBox(QStringLiteral("音合使用不可"), this);
     grpK_Tape->setObjectName(QStringLiteral("grpK_Tape"));
-    grpK_Tape->setGeometry(156, 146, 188, 24);
-    setColors(grpK_Tape, kBlack, kWhite);
+    grpK_Tape->setGeometry(twips::rect(2085, 1260, 1290, 1275));
+    grpK_Tape->setFont(fonts::make(fonts::kPGothic, 9));
+    setColors(grpK_Tape, QColor(150, 150, 150), kYellow);
+    // The caption keeps its yellow while the group is disabled: it tells why the tape is off.
+    QPalette p = grpK_Tape->palette();
+    p.setColor(QPalette::Disabled, QPalette::WindowText, kYellow);
+    grpK_Tape->setPalette(p);
+    grpK_Tape->setEnabled(false);
+
+    struct Design {
+        QPushButton** button;
+        const char* name;
+        const char* caption;
+        int left, top, width, height;
+        bool green;
+    };
+    const Design designs[] = {
+        {&cmdTapeBack, "cmdTapeBack", "戻し", 75, 225, 585, 690, true},
+        {&cmdTapeNext, "cmdTapeNext", "送り", 660, 225, 570, 690, true},
+        {&cmdTapeStop, "cmdTapeStop", "■", 75, 930, 585, 300, false},
+        {&cmdTapeSet, "cmdTapeSet", "調整", 660, 930, 570, 300, false},
+    };
+    for (const Design& d : designs) {
+        auto* b = new QPushButton(QString::fromUtf8(d.caption), grpK_Tape);
+        b->setObjectName(QLatin1String(d.name));
+        b->setGeometry(twips::rect(d.left, d.top, d.width, d.height));
+        b->setFont(fonts::make(fonts::kPGothic, 9));
+        setColors(b, d.green ? QColor(0, 192, 0) : kKeyGrey, kBlack);
+        QPalette bp = b->palette();
+        bp.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(110, 110, 110));
+        b->setPalette(bp);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setEnabled(false);
+        *d.button = b;
+    }
+    connect(cmdTapeNext, &QPushButton::clicked, this, &frmCtl::cmdTapeNext_Click);
+    connect(cmdTapeBack, &QPushButton::clicked, this, &frmCtl::cmdTapeBack_Click);
+    connect(cmdTapeStop, &QPushButton::clicked, this, &frmCtl::cmdTapeStop_Click);
+    connect(cmdTapeSet, &QPushButton::clicked, this, &frmCtl::cmdTapeSet_Click);
+}
+
+void frmCtl::cmdTapeNext_Click() {
+    mdlK_Tape::TapeNext();
+    if (mdlK_Tape::StepFlag(mdlK_Tape::TapePosition()) == 1)
+        Command2_Click(1);
+}
+
+void frmCtl::cmdTapeBack_Click() {
+    mdlK_Tape::TapeBack();
+    if (mdlK_Tape::StepFlag(mdlK_Tape::TapePosition()) == 1)
+        Command2_Click(0);
+}
+
+void frmCtl::cmdTapeStop_Click() {
+    // A failure of the component has no message of its own.
+    if (platform::SpeechEngine* engine = mdlK_Tape::SpeechEngine())
+        engine->Stop();
+}
+
+void frmCtl::cmdTapeSet_Click() {
+    if (platform::SpeechEngine* engine = mdlK_Tape::SpeechEngine())
+        engine->ShowSettings(this, QStringLiteral("音声の調節"));
 }
 
 void frmCtl::Form_Load() {
@@ -265,7 +335,7 @@ void frmCtl::Form_Load() {
     // 2. Rounded keypad keys; each shape belongs to its key from now on.
     for (int k = 0; k < 12; ++k) {
         QPainterPath path;
-        path.addRoundedRect(QRectF(2, 2, 26, 23), 1, 1);
+        path.addRoundedRect(QRectF(2, 2, kKeyWidth - 4, 23), 1, 1);
         KeyRegions[k] = QRegion(path.toFillPolygon().toPolygon());
         CommandButton1[k]->setMask(KeyRegions[k]);
     }

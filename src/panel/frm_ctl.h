@@ -79,11 +79,15 @@ public:
     std::array<HScrollBar*, 2> HScroll1{};
     std::array<QLabel*, 2> Label1{};
     std::array<QLabel*, 2> Label3{};
-    QPushButton* Command4 = nullptr; // "設定..."
-    QPushButton* Command8 = nullptr; // version box
-    QGroupBox* grpK_Tape = nullptr;  // announcement buttons
-    QPushButton* Check4 = nullptr;   // ">>": widens the panel for the ticket preview
-    QLabel* Label4 = nullptr;        // "整理券プレビュー"
+    QPushButton* Command4 = nullptr;    // "設定..."
+    QPushButton* Command8 = nullptr;    // version box
+    QGroupBox* grpK_Tape = nullptr;     // the announcement tape
+    QPushButton* cmdTapeBack = nullptr; // "戻し"
+    QPushButton* cmdTapeNext = nullptr; // "送り"
+    QPushButton* cmdTapeStop = nullptr; // "■"
+    QPushButton* cmdTapeSet = nullptr;  // "調整"
+    QPushButton* Check4 = nullptr;      // ">>": widens the panel for the ticket preview
+    QLabel* Label4 = nullptr;           // "整理券プレビュー"
     TicketPicture* picSeirikenPrev = nullptr;
     QComboBox* Combo1 = nullptr; // company names offered by the ticket plug-in
     QMenu* MnuHide = nullptr;    // the picture's pop-up menu
@@ -115,6 +119,12 @@ public:
     void HScroll1_Change(int k);
     void Command4_Click();
     void Command8_Click();
+    // The tape's buttons: a record forward or back (stepping the board along when the record says
+    // so), stop speaking, and the voice settings.
+    void cmdTapeNext_Click();
+    void cmdTapeBack_Click();
+    void cmdTapeStop_Click();
+    void cmdTapeSet_Click();
     // Widens the panel for the ticket preview, or narrows it.
     void Check4_Click();
     void picSeirikenPrev_MouseDown(int button, const QPoint& at);
@@ -152,6 +162,7 @@ private:
     void buildKeypadPanel();
     void buildListPanel();
     void buildDrivingControls();
+    void buildTapeGroup();
     void buildTicketPreview();
     void RefreshTicketPreview(int n);
     void moveToCorner(const QRect& screen);

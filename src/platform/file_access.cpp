@@ -57,13 +57,15 @@ int openForReading(const QString& path) {
         vb::raise(vb::BadFileName);
     const QByteArray local = QFile::encodeName(ResolveUserFile(path));
     int fd;
+    // Without blocking: opening a FIFO would otherwise wait for a writer and hang the interface.
     do {
-        fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         raiseOpenError(errno, path);
+    // Ordinary files only: a folder, a FIFO or a device is no user's file.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         vb::raise(vb::PathFileAccessError);
     }

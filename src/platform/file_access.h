@@ -22,7 +22,8 @@ bool FileExists(const QString& pattern);
 QString ResolveRegularFile(const QString& path);
 
 // Opens the path for reading and closes it at once; raises 53 (missing file), 76 (missing folder),
-// 75 (no access, a folder) and the other file errors as the open fails. Every open of this file
+// 75 (no access; a folder, a FIFO or a device, which are never opened to be read) and the other
+// file errors as the open fails. Every open of this file
 // resolves the name with ResolveUserFile first.
 void CheckOpenForInput(const QString& path);
 

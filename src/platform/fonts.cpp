@@ -2,6 +2,7 @@
 
 #include "platform/twips.h"
 
+#include <QGuiApplication>
 #include <QHash>
 
 namespace fonts {
@@ -27,6 +28,10 @@ const QHash<QString, QString>& table() {
 void installSubstitutions() {
     for (auto it = table().cbegin(); it != table().cend(); ++it)
         QFont::insertSubstitution(it.key(), it.value());
+    // Captions without a face of their own are Japanese: in the Japanese face the windows are
+    // designed with they need no search for a face that has their characters, and every window
+    // shares one loaded font.
+    QGuiApplication::setFont(make(kPGothic, 9));
 }
 
 QString family(const QString& designedFace) {

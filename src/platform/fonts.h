@@ -6,7 +6,8 @@
 
 namespace fonts {
 
-// Registers the substitutes with Qt; called once at start.
+// Registers the substitutes with Qt and makes the designed window face, 9-point "ＭＳ Ｐゴシック",
+// the application's font; called once at start.
 void installSubstitutions();
 
 // The installed family that stands in for a designed face name.

@@ -57,7 +57,10 @@ TEST_F(Startup, BoardStartsBlankWithTheBuiltInPictureAndDefaults) {
     EXPECT_FALSE(panel().Command2[0]->isEnabled());
     EXPECT_FALSE(panel().Command2[1]->isEnabled());
     EXPECT_FALSE(panel().Check1->isEnabled());
-    EXPECT_FALSE(panel().grpK_Tape->isEnabled());
+    // The speech component is there: the tape group is ready, its buttons wait for a tape.
+    EXPECT_TRUE(panel().grpK_Tape->isEnabled());
+    EXPECT_EQ(panel().grpK_Tape->title(), QStringLiteral("音合使用可"));
+    EXPECT_FALSE(panel().cmdTapeNext->isEnabled());
     EXPECT_EQ(app::routeState().StopCount, 0);
     EXPECT_TRUE(dialogs.messages.empty());
 }

@@ -4,6 +4,9 @@
 #include "controls/chimei/chimei_ctl_bt.h"
 #include "platform/colors.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScreen>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <vector>
@@ -158,6 +161,65 @@ TEST(ChimeiCtl, ScreenShowsTheStripThroughTheViewportAndBackColorAroundIt) {
     for (int y = 0; y < 192; ++y)
         for (int x = 0; x < 35; ++x)
             ASSERT_EQ(screen.pixel(x, y), y < top ? back : strip.pixel(x, y - top)) << x << "," << y;
+}
+
+// What a shown line has on the screen after each step painted only what the step changed: the strip
+// at its top edge and the back colour around it, while a step with the strip wholly outside the line
+// paints nothing at all.
+TEST(ChimeiCtl, ShownLineRepaintsWhatEachStepChanges) {
+    struct Case {
+        int ticks;
+        int top;
+        bool paints; // the last step
+    };
+    const int strip = 7 * 32;
+    const Case cases[] = {
+        {1, 191, true},                        // the first row comes in at the bottom
+        {100, 92, true},                       // coming in
+        {250, -58, true},                      // filling the line
+        {192 + strip - 10, -strip + 10, true}, // leaving at the top
+        {192 + strip + 5, -strip - 5, false},  // gone: the line stays empty
+        {192 + strip + 192, 192, false},       // back below the line
+        {192 + strip + 193, 191, true},        // and in again
+    };
+    auto c = makeCtl();
+    c->show();
+    c->SetChimei(kSevenCells);
+    c->Timer1.setEnabled(false); // the steps come from the test
+    QCoreApplication::processEvents();
+    int paints = 0;
+    struct Counter : QObject {
+        int* n;
+        explicit Counter(int* count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            *n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(&paints);
+    c->Picture1->installEventFilter(&counter);
+    const QRgb back = colors::toQColor(kBack).rgb();
+    int done = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE("after " + std::to_string(k.ticks) + " ticks");
+        for (; done < k.ticks; ++done) {
+            paints = 0; // what the last step painted
+            c->Timer1_Timer();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(c->Picture1->y(), k.top);
+        EXPECT_EQ(paints > 0, k.paints);
+        // The backing store as it stands: what the steps painted, not a fresh rendering.
+        const QImage screen =
+            c->screen()->grabWindow(c->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(screen.size(), QSize(35, 192));
+        const QImage& dots = c->Picture1->image();
+        for (int y = 0; y < 192; ++y)
+            for (int x = 0; x < 35; ++x) {
+                const int row = y - k.top;
+                ASSERT_EQ(screen.pixel(x, y), row >= 0 && row < strip ? dots.pixel(x, row) : back)
+                    << x << "," << y;
+            }
+    }
 }
 
 TEST(ChimeiCtl, EmptyNameStopsScrollingAndPutsTheStripBackAtTheTop) {

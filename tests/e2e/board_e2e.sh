@@ -27,18 +27,18 @@ px=$X
 py=$Y
 
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
-# Keypad panel at (4, 4) in the panel; keys 30 x 27 from (4, 34); "リセット" at (98, 34), 44 x 108.
+# Keypad panel at (4, 4) in the panel; keys 28 x 27 from (4, 34); "リセット" at (90, 34), 38 x 108.
 key() {
   local col=$1 row=$2
-  click $((px + 4 + 4 + col * 30 + 15)) $((py + 4 + 34 + row * 27 + 13))
+  click $((px + 4 + 4 + col * 28 + 14)) $((py + 4 + 34 + row * 27 + 13))
 }
 key 0 2   # 1
 key 1 2   # 2
-click $((px + 4 + 98 + 22)) $((py + 4 + 34 + 54))
+click $((px + 4 + 90 + 19)) $((py + 4 + 34 + 54))
 sleep 4.5 # the lamp test holds the board for three seconds
 import -window root "$out/route12.png"
-# "データ送り" at (252, 4), 92 x 40.
-click $((px + 252 + 46)) $((py + 4 + 20))
+# "データ送り" at (235, 4), 92 x 40.
+click $((px + 235 + 46)) $((py + 4 + 20))
 sleep 1
 import -window root "$out/stop2.png"
 

@@ -30,14 +30,14 @@ eval "$(xdotool getwindowgeometry --shell "$panel")"
 px=$X
 py=$Y
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
-# Keypad panel at (4, 4) in the panel; keys 30 x 27 from (4, 34); "リセット" at (98, 34), 44 x 108.
-key() { click $((px + 4 + 4 + $1 * 30 + 15)) $((py + 4 + 34 + $2 * 27 + 13)); }
+# Keypad panel at (4, 4) in the panel; keys 28 x 27 from (4, 34); "リセット" at (90, 34), 38 x 108.
+key() { click $((px + 4 + 4 + $1 * 28 + 14)) $((py + 4 + 34 + $2 * 27 + 13)); }
 key 0 2 # 1
 key 1 2 # 2
-click $((px + 4 + 98 + 22)) $((py + 4 + 34 + 54))
+click $((px + 4 + 90 + 19)) $((py + 4 + 34 + 54))
 sleep 4 # the lamp test
-# "データ送り" at (252, 4), 92 x 40: the stepping chime.
-click $((px + 252 + 46)) $((py + 4 + 20))
+# "データ送り" at (235, 4), 92 x 40: the stepping chime.
+click $((px + 235 + 46)) $((py + 4 + 20))
 sleep 2.5
 kill $pid
 wait $pid 2>/dev/null || true

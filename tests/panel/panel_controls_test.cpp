@@ -69,7 +69,8 @@ TEST_F(PanelControls, DisplayClearBlanksTheBoardUntilReleased) {
     EXPECT_TRUE(board().Timer2.Enabled());
     EXPECT_TRUE(panel().Command2[1]->isEnabled());
     EXPECT_TRUE(panel().Frame6->isEnabled());
-    EXPECT_FALSE(panel().grpK_Tape->isEnabled()) << "no voice here";
+    // Released, the tape group comes back whenever speech is available, even after a failed tape.
+    EXPECT_TRUE(panel().grpK_Tape->isEnabled());
     EXPECT_FALSE(board().Timer1.Enabled()) << "the clock stays off while its cells are hidden";
 }
 

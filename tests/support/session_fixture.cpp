@@ -18,6 +18,8 @@ void SessionTest::SetUp() {
     platform::setEvents(&pump);
     platform::setClock(&clock);
     platform::setMci(&mci);
+    platform::setSpeechEngineFactory(speech.factory());
+    platform::setSpeechVoice(&speechVoice);
     app::setModelNumber(QStringLiteral("604"));
     ASSERT_TRUE(dir.isValid());
     // Never the file beside the test program: each test starts as a first start.
@@ -32,6 +34,8 @@ void SessionTest::TearDown() {
     mdlIniIo::setSettingsFilePath(QString());
     settings::setUserConfigFolder(QString());
     platform::setMci(nullptr);
+    platform::setSpeechVoice(nullptr);
+    platform::setSpeechEngineFactory({});
     platform::setClock(nullptr);
     platform::setEvents(nullptr);
     platform::setDialogs(nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh set of the program's windows, offscreen, with every platform stand-in replaced by a double.
 #include "app/session.h"
+#include "support/speech_doubles.h"
 #include "support/test_doubles.h"
 
 #include <QTemporaryDir>
@@ -34,6 +35,8 @@ protected:
     RecordingPump pump;
     FixedClock clock;
     RecordingMci mci;
+    RecordingSpeech speech;
+    RecordingSpeechVoice speechVoice;
     QTemporaryDir dir;
     std::unique_ptr<app::Session> session;
 };

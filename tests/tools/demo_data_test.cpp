@@ -3,10 +3,12 @@
 #include "hy3_test_support.h"
 #include "hy3csv.h"
 #include "route/fare_file.h"
+#include "tape/tape_file.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHash>
 
 using route::StopRecord;
 
@@ -31,6 +33,32 @@ TEST_P(DemoRoute, CommittedFareFileIsWhatTheToolMakes) {
     EXPECT_EQ(
         route::SerializeFareFile(hy3csv::ReadStops(hy3csv::WriteStops(route::ParseFareFile(committed)))),
         committed);
+}
+
+// The route's tape walks it from the first stop to the last: one stepping record per step, each
+// naming the stop it steps to (in kana where the voice's dictionary misreads the name), and only
+// the three lead-in sounds the demo settings choose.
+TEST_P(DemoRoute, TapeStepsAlongTheWholeRoute) {
+    const QString route = QString::fromLatin1(GetParam());
+    const std::vector<StopRecord> stops = route::ParseFareFile(DemoFile(route + QStringLiteral(".hy3")));
+    const std::vector<tape::TapeLine> lines = tape::ParseTapeFile(DemoFile(route + QStringLiteral("tp.csv")));
+    size_t stop = 0;
+    for (const tape::TapeLine& l : lines) {
+        EXPECT_GE(l.SoundFlag, 0);
+        EXPECT_LE(l.SoundFlag, 3);
+        EXPECT_FALSE(l.Text.isEmpty());
+        if (l.StepFlag != 1)
+            continue;
+        ++stop;
+        ASSERT_LT(stop, stops.size()) << "steps past the last stop";
+        static const QHash<QString, QString> spoken = {
+            {QStringLiteral("城北中学校前"), QStringLiteral("じょうほく中学校前")},
+            {QStringLiteral("野田川橋"), QStringLiteral("のだがわばし")}};
+        QString name = stops[stop].Name.section(QChar(0x30FB), 0, 0); // the first of a joined name
+        name = spoken.value(name, name);
+        EXPECT_TRUE(l.Text.contains(name)) << l.Text.toStdString();
+    }
+    EXPECT_EQ(stop, stops.size() - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Committed, DemoRoute, testing::Values("12", "3"));

@@ -1,6 +1,7 @@
 #include "hy3csv.h"
 
 #include "platform/cp932.h"
+#include "platform/text_fields.h"
 
 #include <QList>
 #include <QStringDecoder>
@@ -18,28 +19,20 @@ struct Decoded {
     bool lossy = false;
 };
 
-bool startsWithBom(const QByteArray& b) {
-    return b.startsWith("\xEF\xBB\xBF");
-}
-
 Decoded decode(const QByteArray& bytes, Encoding encoding) {
     Decoded d;
-    if (encoding != Encoding::Cp932) {
-        const QByteArray body = startsWithBom(bytes) ? bytes.mid(3) : bytes;
-        // Our own BOM handling above; a second one is text like any other.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        QString text = utf8.decode(body);
-        if (!utf8.hasError() || encoding == Encoding::Utf8) {
-            d.text = std::move(text);
-            d.encoding = Encoding::Utf8;
-            d.lossy = utf8.hasError();
-            return d;
-        }
+    bool lossy = false;
+    d.text = fields::DecodeText(bytes, encoding, &lossy);
+    d.lossy = lossy;
+    // DecodeText falls back to CP932 only for bytes that are no valid UTF-8.
+    if (encoding == Encoding::Cp932)
+        d.encoding = Encoding::Cp932;
+    else if (encoding == Encoding::Utf8)
+        d.encoding = Encoding::Utf8;
+    else {
+        const QByteArray body = fields::StartsWithUtf8Bom(bytes) ? bytes.mid(3) : bytes;
+        d.encoding = QString::fromUtf8(body).toUtf8() == body ? Encoding::Utf8 : Encoding::Cp932;
     }
-    d.text = cp932::toUnicode(bytes);
-    d.encoding = Encoding::Cp932;
-    // No CP932 character maps to U+FFFD, so every one is a byte that did not decode.
-    d.lossy = d.text.contains(QChar(kReplacement));
     return d;
 }
 
@@ -158,84 +151,39 @@ QString CsvError::format(const QString& fileLabel) const {
 }
 
 QString DecodeText(const QByteArray& bytes, Encoding encoding, bool* lossy) {
-    Decoded d = decode(bytes, encoding);
-    if (lossy)
-        *lossy = d.lossy;
-    return std::move(d.text);
+    return fields::DecodeText(bytes, encoding, lossy);
 }
 
 std::vector<Row> SplitRows(const QString& text) {
+    // Fields as spreadsheets write them: blanks are text, and nothing may follow a closing quote.
+    const fields::Rules rules{.trimBlanks = false, .textAfterQuoteIsError = true};
     std::vector<Row> rows;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    int line = 1;
-    // Consumes one CRLF, LF or CR at i, if there is one.
-    auto takeLineBreak = [&] {
-        if (i < n && text[i] == QLatin1Char('\r')) {
-            ++i;
-            if (i < n && text[i] == QLatin1Char('\n'))
-                ++i;
-            ++line;
-        } else if (i < n && text[i] == QLatin1Char('\n')) {
-            ++i;
-            ++line;
-        }
-    };
-    while (i < n) {
-        if (text[i] == QLatin1Char('#')) {
-            while (i < n && !isLineBreak(text[i]))
-                ++i;
-            takeLineBreak();
+    fields::FieldScanner in(text);
+    while (!in.atEnd()) {
+        if (in.peek() == QLatin1Char('#')) {
+            in.skipLine();
             continue;
         }
-        if (isLineBreak(text[i])) {
-            takeLineBreak();
+        if (in.atLineBreak()) {
+            in.skipLineBreak();
             continue;
         }
         Row row;
-        row.line = line;
+        row.line = in.line();
         for (;;) {
-            Field f;
-            f.line = line;
             const int column = static_cast<int>(row.fields.size()) + 1;
-            if (i < n && text[i] == QLatin1Char('"')) {
-                f.quoted = true;
-                ++i;
-                for (;;) {
-                    if (i >= n)
-                        throw CsvError(f.line, column, QStringLiteral("quoted field is not closed"));
-                    const QChar c = text[i];
-                    if (c == QLatin1Char('"')) {
-                        if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                            f.text += QLatin1Char('"');
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    // Line breaks inside quotes belong to the text but still count as lines.
-                    if (c == QLatin1Char('\n') ||
-                        (c == QLatin1Char('\r') && !(i + 1 < n && text[i + 1] == QLatin1Char('\n'))))
-                        ++line;
-                    f.text += c;
-                    ++i;
-                }
-                if (i < n && text[i] != QLatin1Char(',') && !isLineBreak(text[i]))
-                    throw CsvError(line, column, QStringLiteral("text after the closing quote"));
-            } else {
-                const qsizetype start = i;
-                while (i < n && text[i] != QLatin1Char(',') && !isLineBreak(text[i]))
-                    ++i;
-                f.text = text.mid(start, i - start);
+            fields::ScannedField scanned;
+            try {
+                scanned = in.next(rules);
+            } catch (const fields::FieldError& e) {
+                throw CsvError(e.line, column,
+                               e.kind == fields::FieldError::UnclosedQuote
+                                   ? QStringLiteral("quoted field is not closed")
+                                   : QStringLiteral("text after the closing quote"));
             }
-            row.fields.push_back(std::move(f));
-            if (i < n && text[i] == QLatin1Char(',')) {
-                ++i;
-                continue;
-            }
-            takeLineBreak();
-            break;
+            row.fields.push_back(Field{std::move(scanned.text), scanned.line, scanned.quoted});
+            if (scanned.endedRow)
+                break;
         }
         rows.push_back(std::move(row));
     }

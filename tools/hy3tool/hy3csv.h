@@ -1,6 +1,7 @@
 #pragma once
 // Route fare files as CSV text: one row per stop (name, ticket number, fares by ticket number 1, 2, ...),
 // so that fare tables can be kept in a spreadsheet or a text editor and turned into .hy3 files.
+#include "platform/text_fields.h"
 #include "route/stop_record.h"
 
 #include <QByteArray>
@@ -16,7 +17,7 @@ inline constexpr int kNameColumn = 1;
 inline constexpr int kTicketColumn = 2;
 inline constexpr int kFirstFareColumn = 3; // column of Fares(1)
 
-enum class Encoding { Auto, Utf8, Cp932 };
+using Encoding = fields::Encoding;
 
 // A fault in the CSV text, at a 1-based line and column (column = field number in the row).
 class CsvError : public std::exception {

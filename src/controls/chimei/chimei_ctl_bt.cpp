@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 
 namespace {
 
@@ -48,8 +49,9 @@ CellLayout cellLayout(int k, qint16 mode) {
 ChimeiStrip::ChimeiStrip(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Picture1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setGeometry(0, 0, kStripWidth, ChimeiCtl_BT::kLineHeight);
-    image_ = QImage(size(), QImage::Format_RGB32);
+    // The widget covers its viewport whatever the strip's place; the viewport clips the rest.
+    setGeometry(0, 0, kStripWidth, parent->height());
+    image_ = QImage(kStripWidth, ChimeiCtl_BT::kLineHeight, QImage::Format_RGB32);
     clear();
 }
 
@@ -66,16 +68,35 @@ void ChimeiStrip::clear() {
 void ChimeiStrip::setStripHeight(int h) {
     if (h == height())
         return;
-    QImage grown(width(), h, QImage::Format_RGB32);
+    QImage grown(image_.width(), h, QImage::Format_RGB32);
     grown.fill(colors::toQColor(backColor_));
     QPainter(&grown).drawImage(0, 0, image_);
     image_ = std::move(grown);
-    resize(width(), h);
     update();
 }
 
+void ChimeiStrip::setTop(int top) {
+    if (top == top_)
+        return;
+    // Only rows the strip covers before or after the move can change; a step while the strip is
+    // wholly above or below the viewport changes nothing on the screen and paints nothing.
+    const QRect shown(0, 0, width(), parentWidget()->height());
+    const QRect before = QRect(0, top_, width(), height()) & shown;
+    const QRect after = QRect(0, top, width(), height()) & shown;
+    top_ = top;
+    update(before);
+    update(after);
+}
+
 void ChimeiStrip::paintEvent(QPaintEvent* e) {
-    QPainter(this).drawImage(e->rect(), image_, e->rect());
+    QPainter p(this);
+    const QRect want = e->rect();
+    const QRect strip = QRect(QPoint(0, top_), image_.size()) & want;
+    // Around the strip the viewport shows the back colour.
+    if (strip != want)
+        p.fillRect(want, colors::toQColor(backColor_));
+    if (!strip.isEmpty())
+        p.drawImage(strip, image_, strip.translated(0, -top_));
 }
 
 ChimeiCtl_BT::ChimeiCtl_BT(QWidget* parent) : QWidget(parent), work_(std::make_unique<dot16::WorkSurface>()) {
@@ -151,6 +172,7 @@ void ChimeiCtl_BT::setAppearance(qint16 v) {
         Picture2->resize(35, 185);
     else
         Picture2->resize(37, 195);
+    Picture1->QWidget::resize(kStripWidth, Picture2->height());
 }
 
 void ChimeiCtl_BT::setFontBold(bool v) {
@@ -164,7 +186,7 @@ void ChimeiCtl_BT::SetChimei(const QString& strText) {
     Picture1->clear();
     applyViewportBackground();
     if (strText.isEmpty()) {
-        Picture1->move(Picture1->x(), 0);
+        Picture1->setTop(0);
         return;
     }
     Picture1->setStripHeight(kLineHeight);
@@ -174,7 +196,7 @@ void ChimeiCtl_BT::SetChimei(const QString& strText) {
     const CellLayout at = cellLayout(k, mode_);
     if (k > kStandingCells)
         Picture1->setStripHeight(kCellHeight * k);
-    Picture1->move(Picture1->x(), k > kStandingCells ? kLineHeight : 0);
+    Picture1->setTop(k > kStandingCells ? kLineHeight : 0);
 
     // Two bytes per piece, so a half-width character shifts every later piece by one byte and a
     // full-width character may be split between two pieces. Pieces past the end are empty.
@@ -205,12 +227,10 @@ void ChimeiCtl_BT::DrawDot16(int32_t X, int32_t y, QString& strText) {
 void ChimeiCtl_BT::Timer1_Timer() {
     const int h = height();
     scrollTop_ -= 1;
-    Picture1->move(Picture1->x(), scrollTop_);
     // Gone at the top and a whole line's height further: start again below the line.
-    if (Picture1->y() + Picture1->height() <= -h) {
-        Picture1->move(Picture1->x(), h);
+    if (scrollTop_ + Picture1->height() <= -h)
         scrollTop_ = h;
-    }
+    Picture1->setTop(scrollTop_);
 }
 
 void ChimeiCtl_BT::mousePressEvent(QMouseEvent* e) {

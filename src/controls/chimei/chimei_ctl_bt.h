@@ -3,8 +3,8 @@
 // centred in the line; a longer one climbs through it one pixel per tick of its own timer, leaves
 // at the top and, after a pause as long as the line, comes in again from the bottom.
 //
-// Inside: the viewport Picture2 clips the strip Picture1, which carries the dots in a persistent
-// image and moves while a long name scrolls; the glyphs come from the engine in draw_dot16.h.
+// Inside: the viewport Picture2 shows the strip Picture1, which carries the dots in a persistent
+// image and climbs while a long name scrolls; the glyphs come from the engine in draw_dot16.h.
 #include "platform/board_timer.h"
 
 #include <QImage>
@@ -18,6 +18,10 @@ class WorkSurface;
 }
 
 // The strip: a persistent image in the back colour that dots are added to, drawn as it is.
+//
+// Its place in the viewport (y(), height(): top edge and image height) is the strip's own; the
+// widget itself stays still over the viewport and draws the image at that top edge, so that a
+// scroll step repaints only the rows it changes instead of moving a tall child window.
 class ChimeiStrip : public QWidget {
     Q_OBJECT
 
@@ -37,11 +41,18 @@ public:
     // Keeps what is drawn above the new bottom edge.
     void setStripHeight(int h);
 
+    // The strip's top edge in the viewport and its height: where it is, not where the widget is.
+    int y() const { return top_; }
+    int height() const { return image_.height(); }
+    // Moves the strip to the top edge `top`, repainting only what shows a change.
+    void setTop(int top);
+
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     QImage image_;
+    int top_ = 0;
     // The control gives the strip its colours as soon as it is made.
     quint32 backColor_ = 0;
     quint32 foreColor_ = 0;

@@ -1,0 +1,42 @@
+#pragma once
+// The program's speech component: Open JTalk, clause by clause, into the mixer's speech voice.
+#include "platform/jtalk/jtalk_text.h"
+#include "platform/jtalk/synthesizer.h"
+#include "platform/jtalk/voice_config.h"
+#include "platform/speech_engine.h"
+
+#include <QDateTime>
+#include <memory>
+
+class JTalkSpeechEngine final : public platform::SpeechEngine {
+public:
+    // nullptr, with what is missing in *whyNot, when Open JTalk, its dictionary or a voice is not
+    // found. Settings and readings come from the configuration folder.
+    static std::unique_ptr<JTalkSpeechEngine> Create(const QString& configFolder,
+                                                     const jtalk::SearchPlaces& places, QString* whyNot);
+
+    bool Speak(const QString& text) override;
+    bool Stop() override;
+    bool GetState(int32_t& state) override;
+    bool ShowSettings(QWidget* owner, const QString& title) override;
+
+    const jtalk::Installation& installation() const { return installation_; }
+    const jtalk::VoiceSettings& settings() const { return settings_; }
+    // The clauses the text is spoken in, the reading corrections applied.
+    QStringList Clauses(const QString& text);
+
+private:
+    JTalkSpeechEngine(QString configFolder, jtalk::SearchPlaces places, jtalk::Installation installation,
+                      jtalk::VoiceSettings settings);
+    void reloadReadingsIfChanged();
+    void speakWith(const jtalk::Installation& installation, const jtalk::VoiceSettings& settings,
+                   const QStringList& clauses);
+
+    QString configFolder_;
+    jtalk::SearchPlaces places_;
+    jtalk::Installation installation_;
+    jtalk::VoiceSettings settings_;
+    jtalk::Readings readings_;
+    QDateTime readingsStamp_;
+    jtalk::Synthesizer synthesizer_;
+};

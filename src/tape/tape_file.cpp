@@ -1,0 +1,120 @@
+#include "tape/tape_file.h"
+
+#include "platform/cp932.h"
+#include "platform/file_access.h"
+#include "platform/text_fields.h"
+#include "platform/vb_error.h"
+#include "route/fare_file.h"
+
+namespace tape {
+namespace {
+
+// Lines as a line-by-line read counts them: every line end closes one, and text after the last
+// one is a line too.
+qsizetype countLines(const QString& text) {
+    qsizetype lines = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == QLatin1Char('\r')) {
+            if (i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            ++lines;
+        } else if (text[i] == QLatin1Char('\n')) {
+            ++lines;
+        }
+    }
+    if (n > 0 && !fields::IsLineBreak(text[n - 1]))
+        ++lines;
+    return lines;
+}
+
+int16_t parseFlag(const QString& field) {
+    const QString t = field.trimmed();
+    if (t.isEmpty())
+        return 0;
+    qsizetype i = 0;
+    bool negative = false;
+    if (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-')) {
+        negative = t[0] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == t.size())
+        vb::raise(vb::TypeMismatch);
+    qint64 v = 0;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            vb::raise(vb::TypeMismatch);
+        if (v <= 32768) // further digits only take it further out of range
+            v = v * 10 + (c.unicode() - '0');
+    }
+    if (negative)
+        v = -v;
+    if (v < INT16_MIN || v > INT16_MAX)
+        vb::raise(vb::Overflow);
+    return static_cast<int16_t>(v);
+}
+
+// Moves past lines that hold nothing but blanks; false when only such lines are left.
+bool toNextRecord(fields::FieldScanner& in) {
+    if (in.onlyBlanksLeft())
+        return false;
+    for (;;) {
+        in.skipBlanks();
+        if (!in.atLineBreak())
+            return true;
+        in.skipLineBreak();
+    }
+}
+
+} // namespace
+
+QString TapeFilePath(const QString& folderText, const QString& baseName) {
+    return route::WithTrailingSeparator(folderText) + baseName + QStringLiteral("tp.csv");
+}
+
+std::vector<TapeLine> ParseTapeFile(const QByteArray& bytes) {
+    const bool utf8 = fields::StartsWithUtf8Bom(bytes);
+    const QString text = utf8 ? fields::DecodeText(bytes, fields::Encoding::Utf8) : cp932::toUnicode(bytes);
+    const qsizetype lineCount = countLines(text);
+    if (lineCount == 0)
+        vb::raise(vb::SubscriptOutOfRange);
+
+    std::vector<TapeLine> lines(static_cast<size_t>(lineCount));
+    const fields::Rules rules{.trimBlanks = true, .textAfterQuoteIsError = false};
+    fields::FieldScanner in(text);
+    size_t position = 0;
+    while (toNextRecord(in)) {
+        TapeLine rec;
+        bool rowEnded = false;
+        for (int k = 0; k < 3; ++k) {
+            // A field that ended its line at the end of the file leaves nothing more to read.
+            if (k > 0 && rowEnded && in.atEnd())
+                vb::raise(vb::InputPastEndOfFile);
+            fields::ScannedField f;
+            try {
+                f = in.next(rules);
+            } catch (const fields::FieldError&) {
+                vb::raise(vb::InputPastEndOfFile);
+            }
+            rowEnded = f.endedRow;
+            if (k == 0)
+                rec.Text = std::move(f.text);
+            else if (k == 1)
+                rec.StepFlag = parseFlag(f.text);
+            else
+                rec.SoundFlag = parseFlag(f.text);
+        }
+        // Read first, then stored: a record past the last line has nowhere to go.
+        if (position == lines.size())
+            vb::raise(vb::SubscriptOutOfRange);
+        lines[position++] = std::move(rec);
+    }
+    return lines;
+}
+
+std::vector<TapeLine> ReadTapeFile(const QString& path) {
+    return ParseTapeFile(platform::ReadWholeFile(path));
+}
+
+} // namespace tape

@@ -1,0 +1,206 @@
+// The real speech component: Open JTalk and the voice as installed by the setup script, speaking
+// into a recording speech voice.
+#include "platform/jtalk_engine.h"
+#include "platform/message_box.h"
+#include "platform/speech_voice.h"
+#include "platform/voice_settings_dialog.h"
+#include "support/speech_doubles.h"
+#include "support/test_doubles.h"
+
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class JTalkEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setSpeechVoice(&voice);
+        platform::setDialogs(&dialogs);
+        ASSERT_TRUE(config.isValid());
+    }
+    void TearDown() override {
+        engine.reset();
+        platform::setDialogs(nullptr);
+        platform::setSpeechVoice(nullptr);
+    }
+    void create(const jtalk::SearchPlaces& places = jtalk::SearchPlaces::Defaults()) {
+        QString why;
+        engine = JTalkSpeechEngine::Create(config.path(), places, &why);
+        ASSERT_NE(engine, nullptr) << "run scripts/setup.sh: " << why.toStdString();
+    }
+    int32_t state() {
+        int32_t s = 0;
+        EXPECT_TRUE(engine->GetState(s));
+        return s;
+    }
+    // Waits until the component has made everything (the double's voice is never busy).
+    bool waitQuiet(int ms = 15000) {
+        QElapsedTimer t;
+        t.start();
+        while (state() == 1 && t.elapsed() < ms)
+            QThread::msleep(5);
+        return state() != 1;
+    }
+    static int peak(const std::vector<int16_t>& s) {
+        int m = 0;
+        for (int16_t v : s)
+            m = std::max(m, std::abs(int{v}));
+        return m;
+    }
+
+    RecordingSpeechVoice voice;
+    RecordingDialogs dialogs;
+    QTemporaryDir config;
+    std::unique_ptr<JTalkSpeechEngine> engine;
+};
+
+TEST_F(JTalkEngine, ASentenceBecomesAudibleSamplesClauseByClause) {
+    create();
+    ASSERT_TRUE(engine->Speak(QStringLiteral("次は、本町です。")));
+    ASSERT_TRUE(waitQuiet());
+    EXPECT_EQ(state(), 0);
+    const auto s = voice.snapshot();
+    EXPECT_EQ(s.queueCalls, 2) << "one queue per clause";
+    EXPECT_EQ(s.sampleRate, 48000);
+    EXPECT_GT(s.samples.size(), 48000u / 2) << "at least half a second of speech";
+    EXPECT_GT(peak(s.samples), 2000) << "not silence";
+}
+
+TEST_F(JTalkEngine, ASentenceSaidAgainSoundsTheSame) {
+    create();
+    ASSERT_TRUE(engine->Speak(QStringLiteral("次は、本町です。")));
+    ASSERT_TRUE(waitQuiet());
+    const auto first = voice.snapshot().samples;
+    voice.clear();
+    ASSERT_TRUE(engine->Speak(QStringLiteral("次は、駅前です。"))); // "次は、" kept from before
+    ASSERT_TRUE(waitQuiet());
+    voice.clear();
+    ASSERT_TRUE(engine->Speak(QStringLiteral("次は、本町です。")));
+    ASSERT_TRUE(waitQuiet());
+    EXPECT_EQ(voice.snapshot().samples, first);
+    EXPECT_EQ(voice.snapshot().queueCalls, 6);
+}
+
+TEST_F(JTalkEngine, StopSilencesAtOnceAndNothingMoreArrives) {
+    create();
+    ASSERT_TRUE(engine->Speak(
+        QStringLiteral("次は、市民病院前、市民病院前です。お降りの方は、お近くのボタンでお知らせください。"
+                       "お忘れ物のないよう、ご注意ください。")));
+    QElapsedTimer t;
+    t.start();
+    while (voice.snapshot().queueCalls == 0 && t.elapsed() < 10000)
+        QThread::msleep(1);
+    ASSERT_GT(voice.snapshot().queueCalls, 0);
+    EXPECT_EQ(state(), 1) << "speaking while the later clauses are made";
+    ASSERT_TRUE(engine->Stop());
+    const auto stopped = voice.snapshot();
+    EXPECT_EQ(stopped.clearCalls, 1);
+    EXPECT_TRUE(stopped.samples.empty());
+    EXPECT_EQ(state(), 0) << "nothing left to make";
+    QThread::msleep(400); // longer than a clause takes
+    EXPECT_EQ(voice.snapshot().queueCalls, stopped.queueCalls);
+    // The component speaks again after a stop.
+    ASSERT_TRUE(engine->Speak(QStringLiteral("発車します。")));
+    ASSERT_TRUE(waitQuiet());
+    EXPECT_GT(peak(voice.snapshot().samples), 2000);
+}
+
+TEST_F(JTalkEngine, AClauseTheVoiceCannotSayIsLeftOutAndTheRestIsSaid) {
+    create();
+    ASSERT_TRUE(engine->Speak(QStringLiteral("次は、한국、本町です。")));
+    // -1 from the failed clause on, while the last one is still being made.
+    QElapsedTimer t;
+    t.start();
+    while (voice.snapshot().queueCalls < 2 && t.elapsed() < 10000)
+        QThread::msleep(5);
+    EXPECT_EQ(voice.snapshot().queueCalls, 2);
+    EXPECT_EQ(state(), -1);
+    // Not said before, and long, so it is still being made when the state is read.
+    ASSERT_TRUE(
+        engine->Speak(QStringLiteral("発車します。お立ちのお客様は、つり革や手すりにおつかまりください。")));
+    EXPECT_EQ(state(), 1) << "a new request starts afresh";
+    ASSERT_TRUE(waitQuiet());
+    EXPECT_EQ(state(), 0);
+}
+
+TEST_F(JTalkEngine, WithoutAVoiceCreationFailsNamingIt) {
+    jtalk::SearchPlaces places = jtalk::SearchPlaces::Defaults();
+    places.voices = {config.filePath(QStringLiteral("none"))};
+    QString why;
+    EXPECT_EQ(JTalkSpeechEngine::Create(config.path(), places, &why), nullptr);
+    EXPECT_TRUE(why.contains(QStringLiteral("voice"))) << why.toStdString();
+}
+
+TEST_F(JTalkEngine, AVoiceThatHasGoneFailsTheRequestWithMinusOne) {
+    create();
+    const QString copy = config.filePath(QStringLiteral("copy.htsvoice"));
+    ASSERT_TRUE(QFile::copy(engine->installation().voice, copy));
+    jtalk::VoiceSettings s;
+    s.voiceFile = copy;
+    ASSERT_TRUE(jtalk::SaveVoiceSettings(config.path(), s));
+    create();
+    ASSERT_EQ(engine->installation().voice, copy);
+    QFile::remove(copy);
+    EXPECT_FALSE(engine->Speak(QStringLiteral("次は、本町です。")));
+    EXPECT_EQ(state(), -1);
+}
+
+TEST_F(JTalkEngine, ReadingCorrectionsApplyBeforeTheSplit) {
+    QFile f(jtalk::ReadingsFilePath(config.path()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("放出,はなてん\n");
+    f.close();
+    create();
+    EXPECT_EQ(engine->Clauses(QStringLiteral("次は、放出です。")),
+              (QStringList{QStringLiteral("次は、"), QStringLiteral("はなてんです。")}));
+}
+
+TEST_F(JTalkEngine, TheSettingsDialogSavesWhatIsChosenAndListens) {
+    create();
+    dialogs.onModal = [&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("音声の調節"));
+        d->findChild<QSlider*>(QStringLiteral("Speed"))->setValue(150);
+        d->findChild<QSlider*>(QStringLiteral("Pitch"))->setValue(-3);
+        d->findChild<QPushButton*>(QStringLiteral("AddReading"))->click();
+        auto* table = d->findChild<QTableWidget*>(QStringLiteral("Readings"));
+        table->item(0, 0)->setText(QStringLiteral("放出"));
+        table->item(0, 1)->setText(QStringLiteral("はなてん"));
+        d->findChild<QPushButton*>(QStringLiteral("Listen"))->click();
+        EXPECT_TRUE(waitQuiet());
+        EXPECT_GT(peak(voice.snapshot().samples), 2000) << "the sample sentence was heard";
+        d->accept();
+        return d->result();
+    };
+    ASSERT_TRUE(engine->ShowSettings(nullptr, QStringLiteral("音声の調節")));
+    EXPECT_EQ(engine->settings().speed, 1.5);
+    EXPECT_EQ(jtalk::LoadVoiceSettings(config.path()).pitch, -3);
+    EXPECT_EQ(engine->Clauses(QStringLiteral("放出")), QStringList{QStringLiteral("はなてん")});
+    create();
+    EXPECT_EQ(engine->Clauses(QStringLiteral("放出")), QStringList{QStringLiteral("はなてん")})
+        << "kept in the file";
+
+    // Cancel keeps everything; a voice file that does not exist is refused with a message.
+    dialogs.onModal = [&](QDialog* d) {
+        d->findChild<QSlider*>(QStringLiteral("Speed"))->setValue(60);
+        d->findChild<QLineEdit*>(QStringLiteral("VoiceFile"))->setText(QStringLiteral("/nowhere/x.htsvoice"));
+        d->accept();
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        d->reject();
+        return d->result();
+    };
+    ASSERT_TRUE(engine->ShowSettings(nullptr, QStringLiteral("音声の調節")));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].prompt, QStringLiteral("声のファイルが見つかりません。"));
+    EXPECT_EQ(engine->settings().speed, 1.5);
+}
+
+} // namespace

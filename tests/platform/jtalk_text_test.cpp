@@ -1,0 +1,246 @@
+#include "platform/cp932.h"
+#include "platform/jtalk/jtalk_text.h"
+#include "platform/jtalk/synthesizer.h"
+#include "platform/jtalk/voice_config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList list(std::initializer_list<const char*> items) {
+    QStringList l;
+    for (const char* i : items)
+        l << QString::fromUtf8(i);
+    return l;
+}
+
+TEST(SplitClauses, PiecesEndAfterTheirPunctuation) {
+    struct Case {
+        const char* text;
+        QStringList pieces;
+    };
+    const std::vector<Case> cases = {
+        {"次は、市民病院前です。", list({"次は、", "市民病院前です。"})},
+        {"次は、市民病院前・総合運動公園入口です。", list({"次は、", "市民病院前・総合運動公園入口です。"})},
+        {"お降りの方は\r\nお知らせください", list({"お降りの方は", "お知らせください"})},
+        {"発車します！　ご注意ください？", list({"発車します！", "ご注意ください？"})},
+        {"終点です。」", list({"終点です。」"})}, // a closing bracket joins the piece before it
+        {"  ", QStringList()},                    // nothing to say
+        {"。、。", QStringList()},
+        {"1番のりば、", list({"1番のりば、"})},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(jtalk::SplitClauses(QString::fromUtf8(c.text)), c.pieces) << c.text;
+}
+
+TEST(SplitClauses, LongPiecesAreCutAtABlankOrDot) {
+    const QString name = QString(150, QChar(0x3042)); // あ…
+    const QStringList pieces = jtalk::SplitClauses(name + QChar(0x30FB) + name);
+    ASSERT_EQ(pieces.size(), 2);
+    EXPECT_EQ(pieces[0], name + QChar(0x30FB));
+    EXPECT_EQ(pieces[1], name);
+    for (const QString& p : jtalk::SplitClauses(QString(450, QChar(0x3044))))
+        EXPECT_LE(p.size(), jtalk::kMaxClause);
+}
+
+TEST(NormalizeForSpeech, SmallKeBetweenKanjiReadsGaOrKaAfterANumeral) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c : {Case{"東ヶ原", "東が原"}, Case{"北ヶ丘ゴルフ場入口", "北が丘ゴルフ場入口"},
+                          Case{"霞ケ関", "霞が関"}, Case{"三ヶ月", "三か月"}, Case{"3ヶ所", "3か所"},
+                          Case{"ヶ原", "ヶ原"}, Case{"東ヶ", "東ヶ"}, Case{"ケーキ", "ケーキ"},
+                          Case{"東ヶはら", "東ヶはら"}, Case{"々ヶ谷", "々が谷"}})
+        EXPECT_EQ(jtalk::NormalizeForSpeech(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(Readings, ApplyReplacesTheLongestWrittenFormOnce) {
+    const jtalk::Readings r({{QStringLiteral("日本橋"), QStringLiteral("にほんばし")},
+                             {QStringLiteral("日本"), QStringLiteral("にっぽん")},
+                             {QStringLiteral("橋"), QStringLiteral("はし")},
+                             {QStringLiteral("かし"), QStringLiteral("ダメ")}});
+    EXPECT_EQ(r.Apply(QStringLiteral("次は、日本橋です。日本大通り、橋本")),
+              QStringLiteral("次は、にほんばしです。にっぽん大通り、はし本"));
+    // A reading is not read again: "はし" replaced for 橋 is not matched by "かし" or anything else.
+    EXPECT_EQ(r.Apply(QStringLiteral("橋し")), QStringLiteral("はしし"));
+    EXPECT_EQ(jtalk::Readings().Apply(QStringLiteral("日本橋")), QStringLiteral("日本橋"));
+}
+
+TEST(Readings, ParsedFromUtf8OrCp932AndWrittenBack) {
+    const char* text =
+        "# 表記,読み\r\n放出,はなてん\r\n\r\n  \"枚方,市駅\" , ひらかたしえき \r\n壊れた行\r\n,空の表記\r\n";
+    const std::vector<jtalk::Readings::Entry> want = {
+        {QStringLiteral("放出"), QStringLiteral("はなてん")},
+        {QStringLiteral("枚方,市駅"), QStringLiteral("ひらかたしえき")}};
+    EXPECT_EQ(jtalk::Readings::Parse(QByteArray(text)).entries(), want);
+    EXPECT_EQ(jtalk::Readings::Parse(cp932::fromUnicode(QString::fromUtf8(text))).entries(), want);
+    const jtalk::Readings r(want);
+    EXPECT_EQ(jtalk::Readings::Parse(r.Serialize()), r);
+    const jtalk::Readings odd(
+        {{QStringLiteral("#一"), QStringLiteral("\"いち\"")}, {QStringLiteral(" 二"), QStringLiteral("に")}});
+    EXPECT_EQ(jtalk::Readings::Parse(odd.Serialize()).entries().size(), 2u);
+    EXPECT_EQ(jtalk::Readings::Parse(odd.Serialize()).entries()[0], odd.entries()[0]);
+}
+
+QByteArray wav(int format, int channels, int bits, int rate, const std::vector<int16_t>& samples,
+               int dataSizeExtra = 0) {
+    QByteArray b;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.append(char(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        b.append(char(v));
+        b.append(char(v >> 8));
+    };
+    b += "RIFF";
+    put32(36 + 2 * samples.size());
+    b += "WAVE";
+    b += "LIST";
+    put32(3);
+    b += "abc";
+    b.append('\0'); // odd chunk padded
+    b += "fmt ";
+    put32(16);
+    put16(format);
+    put16(channels);
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(bits);
+    b += "data";
+    put32(2 * samples.size() + dataSizeExtra);
+    for (int16_t s : samples)
+        put16(static_cast<uint16_t>(s));
+    return b;
+}
+
+TEST(ParseWav, MonoSixteenBitOnly) {
+    std::vector<int16_t> s;
+    int rate = 0;
+    ASSERT_TRUE(jtalk::ParseWav(wav(1, 1, 16, 48000, {1, -2, 32767}), s, rate));
+    EXPECT_EQ(s, (std::vector<int16_t>{1, -2, 32767}));
+    EXPECT_EQ(rate, 48000);
+    // A data size running past the end takes what is there.
+    ASSERT_TRUE(jtalk::ParseWav(wav(1, 1, 16, 22050, {5, 6}, 1000), s, rate));
+    EXPECT_EQ(s, (std::vector<int16_t>{5, 6}));
+    EXPECT_FALSE(jtalk::ParseWav(wav(3, 1, 16, 48000, {1}), s, rate));
+    EXPECT_FALSE(jtalk::ParseWav(wav(1, 2, 16, 48000, {1}), s, rate));
+    EXPECT_FALSE(jtalk::ParseWav(wav(1, 1, 8, 48000, {1}), s, rate));
+    EXPECT_FALSE(jtalk::ParseWav(QByteArray("RIFF\0\0\0\0WAVE", 12), s, rate));
+    EXPECT_FALSE(jtalk::ParseWav(QByteArray("not a wav"), s, rate));
+}
+
+TEST(ClauseCache, KeepsTheMostRecentlyUsedWithinItsBound) {
+    jtalk::ClauseCache cache(10);
+    auto entry = [](std::size_t n, int16_t v) {
+        return jtalk::ClauseCache::Entry{std::vector<int16_t>(n, v), 48000};
+    };
+    cache.insert(QStringLiteral("a"), entry(4, 1));
+    cache.insert(QStringLiteral("b"), entry(4, 2));
+    ASSERT_NE(cache.find(QStringLiteral("a")), nullptr); // a is now the most recent
+    cache.insert(QStringLiteral("c"), entry(4, 3));      // 12 > 10: b goes
+    EXPECT_EQ(cache.find(QStringLiteral("b")), nullptr);
+    ASSERT_NE(cache.find(QStringLiteral("a")), nullptr);
+    EXPECT_EQ(cache.find(QStringLiteral("a"))->samples, std::vector<int16_t>(4, 1));
+    EXPECT_EQ(cache.find(QStringLiteral("c"))->sampleRate, 48000);
+    EXPECT_EQ(cache.samples(), 8u);
+    cache.insert(QStringLiteral("a"), entry(2, 9)); // replaced, not counted twice
+    EXPECT_EQ(cache.samples(), 6u);
+    EXPECT_EQ(cache.find(QStringLiteral("a"))->samples, std::vector<int16_t>(2, 9));
+    cache.insert(QStringLiteral("huge"), entry(11, 0));
+    EXPECT_EQ(cache.find(QStringLiteral("huge")), nullptr);
+    EXPECT_EQ(cache.samples(), 6u);
+}
+
+class VoiceConfigTest : public ::testing::Test {
+protected:
+    QString touch(const QString& rel, bool executable = false) {
+        const QString path = dir.filePath(rel);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        if (executable)
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        return path;
+    }
+    jtalk::SearchPlaces places() {
+        jtalk::SearchPlaces p;
+        p.programs = {dir.filePath(QStringLiteral("bin/none")),
+                      dir.filePath(QStringLiteral("bin/open_jtalk"))};
+        p.dictionaries = {dir.filePath(QStringLiteral("nodic")), dir.filePath(QStringLiteral("dic"))};
+        p.voices = {dir.filePath(QStringLiteral("novoice.htsvoice")), dir.filePath(QStringLiteral("voices"))};
+        return p;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(VoiceConfigTest, FindsEachPieceOrNamesWhatIsMissing) {
+    jtalk::Installation found;
+    QString missing;
+    EXPECT_FALSE(jtalk::FindInstallation({}, places(), found, &missing));
+    EXPECT_TRUE(missing.contains(QStringLiteral("open_jtalk"))) << missing.toStdString();
+    const QString program = touch(QStringLiteral("bin/open_jtalk"), true);
+    EXPECT_FALSE(jtalk::FindInstallation({}, places(), found, &missing));
+    EXPECT_TRUE(missing.contains(QStringLiteral("dictionary"))) << missing.toStdString();
+    touch(QStringLiteral("dic/sys.dic"));
+    EXPECT_FALSE(jtalk::FindInstallation({}, places(), found, &missing));
+    EXPECT_TRUE(missing.contains(QStringLiteral("voice"))) << missing.toStdString();
+    const QString voice = touch(QStringLiteral("voices/m001/m001.htsvoice"));
+    ASSERT_TRUE(jtalk::FindInstallation({}, places(), found, &missing));
+    EXPECT_EQ(found.program, program);
+    EXPECT_EQ(found.dictionary, dir.filePath(QStringLiteral("dic")));
+    EXPECT_EQ(found.voice, voice);
+    // The user's own voice comes first; a chosen file that has gone falls back to the found one.
+    jtalk::VoiceSettings s;
+    s.voiceFile = touch(QStringLiteral("mine.htsvoice"));
+    ASSERT_TRUE(jtalk::FindInstallation(s, places(), found, nullptr));
+    EXPECT_EQ(found.voice, s.voiceFile);
+    s.voiceFile = dir.filePath(QStringLiteral("gone.htsvoice"));
+    ASSERT_TRUE(jtalk::FindInstallation(s, places(), found, nullptr));
+    EXPECT_EQ(found.voice, voice);
+    EXPECT_TRUE(jtalk::StillInstalled(found));
+    // Open JTalk and a dictionary installed elsewhere, named in the settings file.
+    jtalk::VoiceSettings elsewhere;
+    elsewhere.program = touch(QStringLiteral("opt/bin/open_jtalk"), true);
+    touch(QStringLiteral("opt/dic/sys.dic"));
+    elsewhere.dictionary = dir.filePath(QStringLiteral("opt/dic"));
+    jtalk::Installation other;
+    ASSERT_TRUE(jtalk::FindInstallation(elsewhere, places(), other, nullptr));
+    EXPECT_EQ(other.program, elsewhere.program);
+    EXPECT_EQ(other.dictionary, elsewhere.dictionary);
+    QFile::remove(voice);
+    EXPECT_FALSE(jtalk::StillInstalled(found));
+}
+
+TEST_F(VoiceConfigTest, SettingsFileKeepsValuesWithinTheirRanges) {
+    const QString folder = dir.filePath(QStringLiteral("cfg"));
+    EXPECT_EQ(jtalk::LoadVoiceSettings(folder), jtalk::VoiceSettings{});
+    jtalk::VoiceSettings s{
+        1.25, -3, 4, QStringLiteral("/v/a.htsvoice"), QStringLiteral("/opt/open_jtalk"), QString()};
+    ASSERT_TRUE(jtalk::SaveVoiceSettings(folder, s));
+    EXPECT_EQ(jtalk::LoadVoiceSettings(folder), s);
+    QFile f(jtalk::SettingsFilePath(folder));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[General]\nspeed=9\npitch=-40\nvolume=abc\n");
+    f.close();
+    const jtalk::VoiceSettings loaded = jtalk::LoadVoiceSettings(folder);
+    EXPECT_EQ(loaded.speed, jtalk::VoiceSettings::kMaxSpeed);
+    EXPECT_EQ(loaded.pitch, jtalk::VoiceSettings::kMinPitch);
+    EXPECT_EQ(loaded.volume, 0.0);
+}
+
+TEST(Arguments, OptionsAndOutputToStandardOutput) {
+    const jtalk::Installation inst{QStringLiteral("/usr/bin/open_jtalk"), QStringLiteral("/d"),
+                                   QStringLiteral("/v.htsvoice")};
+    const QStringList args = jtalk::Arguments(inst, jtalk::VoiceSettings{1.5, -2, 3, QString()});
+    EXPECT_EQ(args, (QStringList{"-x", "/d", "-m", "/v.htsvoice", "-r", "1.50", "-fm", "-2.0", "-g", "3.0",
+                                 "-ow", "/dev/stdout"}));
+}
+
+} // namespace
