@@ -98,10 +98,14 @@ void LoadTape(const QString& folder, const QString& baseName) {
     try {
         s.lines = tape::ReadTapeFile(tape::TapeFilePath(folder, baseName));
     } catch (const vb::Error&) {
-        // No half-read tape is left behind.
+        // No half-read tape is left behind, and its buttons are unusable until a load succeeds:
+        // releasing the display clear enables the frame again, and they must not step through
+        // records that are not there.
         s.lines.clear();
         s.position = 0;
         ctl.grpK_Tape->setEnabled(false);
+        for (QPushButton* b : {ctl.cmdTapeNext, ctl.cmdTapeBack, ctl.cmdTapeStop, ctl.cmdTapeSet})
+            b->setEnabled(false);
         return;
     }
     if (s.speechAvailable) {

@@ -11,5 +11,7 @@ int RecordingDialogs::messageBox(QWidget*, const QString& prompt, int style, con
 }
 
 int RecordingDialogs::execModal(QDialog* dialog) {
-    return onModal ? onModal(dialog) : 0;
+    // A copy runs, so that an answer may set onModal for a dialog it opens in turn.
+    const std::function<int(QDialog*)> answer = onModal;
+    return answer ? answer(dialog) : 0;
 }

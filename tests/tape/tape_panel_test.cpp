@@ -243,6 +243,25 @@ TEST_F(TapePanel, DisplayClearDisablesTheGroupAndReleaseBringsItBack) {
     EXPECT_TRUE(panel().cmdTapeNext->isEnabled());
 }
 
+// Releasing the display clear brings the group back, but a tape that failed to load stays
+// unusable: its buttons would otherwise step through records that are not there.
+TEST_F(TapePanel, AFailedTapeStaysUnusableAfterTheDisplayClearIsReleased) {
+    setRoute("12");
+    QFile::remove(dir.filePath(QStringLiteral("3tp.csv")));
+    setRoute("3");
+    panel().Check1->click();
+    panel().Check1->click();
+    EXPECT_TRUE(panel().grpK_Tape->isEnabled()) << "the frame comes back with the voice";
+    for (QPushButton* b : {panel().cmdTapeNext, panel().cmdTapeBack, panel().cmdTapeStop, panel().cmdTapeSet})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    panel().cmdTapeBack->click();
+    EXPECT_EQ(mdlK_Tape::TapePosition(), 0);
+    EXPECT_EQ(mdlK_Tape::TapeLineCount(), 0);
+    EXPECT_TRUE(speech.calls.isEmpty()) << speech.calls.join(u'|').toStdString();
+    setRoute("12");
+    EXPECT_TRUE(panel().cmdTapeBack->isEnabled()) << "a good tape makes them usable again";
+}
+
 TEST_F(TapePanel, ShutdownReleasesTheComponent) {
     setRoute("12");
     ASSERT_EQ(speech.alive, 1);
