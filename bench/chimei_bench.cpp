@@ -1,6 +1,8 @@
-// The stop-name line: laying out a long name (every glyph rendered and sampled afresh), one cell on
+// The stop-name line: laying out a long name (a glyph is rendered once per control and then reused,
+// as a route's names repeat their characters), the longest name a fare file can hold, one cell on
 // its own, and one scroll tick with and without the repaint that follows it.
 #include "controls/chimei/chimei_ctl_bt.h"
+#include "platform/cp932.h"
 #include "platform/fonts.h"
 
 #include <QApplication>
@@ -17,7 +19,7 @@ void BM_SetChimei20(benchmark::State& state) {
     c.setFontMode(static_cast<qint16>(state.range(0)));
     bool flip = false;
     for (auto _ : state) {
-        // Alternate names so that nothing could be reused from the previous call.
+        // Alternate names so that no strip could be reused from the previous call.
         c.SetChimei((flip = !flip) ? kTwentyCells : kOtherTwenty);
         benchmark::DoNotOptimize(c.Picture1->image().constBits());
     }
@@ -25,6 +27,51 @@ void BM_SetChimei20(benchmark::State& state) {
     state.SetLabel("cells");
 }
 BENCHMARK(BM_SetChimei20)->Arg(0)->Arg(2);
+
+// The longest name a fare file can hold: 65,534 bytes. Arg 2: 32,767 double-byte characters, all
+// the same; 1: single-byte ones (every piece then splits a character in two); 3: 3,000 different
+// kanji in turn, on a new control each time, so that every glyph is rendered afresh and the strip
+// is a new one.
+void BM_SetChimeiLongest(benchmark::State& state) {
+    QString name;
+    switch (state.range(0)) {
+    case 1:
+        name = QString(65534, QLatin1Char('A'));
+        break;
+    case 2:
+        name = QString(32767, QChar(0x99C5)); // 駅
+        break;
+    default: {
+        QList<QChar> kanji; // the first level-1 kanji of the code page, in code order
+        for (int code = 0x889F; kanji.size() < 3000; ++code) {
+            const char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+            const QString k = cp932::toUnicode(pair, 2);
+            if (k.size() == 1 && k.at(0).unicode() >= 0x4E00 && cp932::fromUnicode(k).size() == 2)
+                kanji.append(k.at(0));
+        }
+        for (int i = 0; i < 32767; ++i)
+            name += kanji[i % kanji.size()];
+    }
+    }
+    auto c = std::make_unique<ChimeiCtl_BT>();
+    c->SetChimei(name);
+    if (cp932::fromUnicode(name).size() != 65534 || c->Picture1->height() != 32 * 32767) {
+        state.SkipWithError("not the longest name's strip");
+        return;
+    }
+    for (auto _ : state) {
+        if (state.range(0) == 3) {
+            state.PauseTiming();
+            c = std::make_unique<ChimeiCtl_BT>();
+            state.ResumeTiming();
+        }
+        c->SetChimei(name);
+        benchmark::DoNotOptimize(c->Picture1->image().constBits());
+    }
+    static const char* const labels[] = {"", "single-byte", "one double-byte", "3000 kanji, cold"};
+    state.SetLabel(labels[state.range(0)]);
+}
+BENCHMARK(BM_SetChimeiLongest)->Arg(2)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_DrawDot16(benchmark::State& state) {
     ChimeiCtl_BT c;

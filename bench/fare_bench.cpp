@@ -6,6 +6,7 @@
 #include "board/form1.h"
 #include "controls/chimei/chimei_ctl_bt.h"
 #include "controls/digit/k_degit.h"
+#include "hy3csv.h"
 #include "options/frm_option.h"
 #include "panel/frm_ctl.h"
 #include "platform/event_pump.h"
@@ -106,6 +107,25 @@ void BM_ParseFareFile301(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_ParseFareFile301)->Unit(benchmark::kMicrosecond);
+
+// The largest table a CSV can give hy3tool: 301 stops of 150 fares, 45,752 cells.
+void BM_ReadStopsLargestCsv(benchmark::State& state) {
+    QByteArray csv = "name,ticket\n";
+    for (int r = 1; r <= 301; ++r) {
+        csv += "停留所" + QByteArray::number(r) + "," + QByteArray::number(r);
+        for (int c = 1; c <= 150; ++c)
+            csv += "," + QByteArray::number(100 + c);
+        csv += "\n";
+    }
+    if (hy3csv::ReadStops(csv).size() != 301u || hy3csv::ReadStops(csv)[300].Fares(150) != 250) {
+        state.SkipWithError("the table does not read back");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hy3csv::ReadStops(csv));
+    state.SetBytesProcessed(state.iterations() * csv.size());
+}
+BENCHMARK(BM_ReadStopsLargestCsv)->Unit(benchmark::kMillisecond);
 
 // Anything but white on the preview's white ticket.
 bool drawsOnWhite(const QImage& image) {

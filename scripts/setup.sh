@@ -24,6 +24,8 @@ packages=(
   open-jtalk open-jtalk-mecab-naist-jdic
   # ticket plug-ins: barcodes and the TOML plug-in file
   libzxing-dev libtomlplusplus-dev
+  # the fuzz drivers: clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 
 SUDO=""

@@ -17,6 +17,7 @@
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/object_names.h"
+#include "platform/screens.h"
 #include "platform/twips.h"
 #include "settings/mdl_ini_io.h"
 #include "settings/settings_location.h"
@@ -184,7 +185,11 @@ void Form1::GetFormInfo(settings::SettingsRecord& r) {
 }
 
 void Form1::SetFormInfo(const settings::SettingsRecord& r) {
-    move(twips::toPx(r.BoardLeft), twips::toPx(r.BoardTop));
+    const QPoint saved(twips::toPx(r.BoardLeft), twips::toPx(r.BoardTop));
+    // A place on a screen unplugged since the last run would leave the board out of reach: it then
+    // stays where start-up put it.
+    if (platform::ReachableOnScreens(QRect(saved, frameGeometry().size())))
+        move(saved);
 }
 
 void Form1::setPicture(const QImage& picture) {

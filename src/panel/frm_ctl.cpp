@@ -17,6 +17,7 @@
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/object_names.h"
+#include "platform/screens.h"
 #include "platform/speech_engine.h"
 #include "platform/twips.h"
 #include "platform/vb_error.h"
@@ -606,8 +607,12 @@ void frmCtl::GetCtrlDataInfo(settings::SettingsRecord& r) {
 }
 
 void frmCtl::SetCtrlDataInfo(const settings::SettingsRecord& r) {
-    cornerScreen_ = QRect(); // the saved place wins over the start-up corner
-    move(twips::toPx(r.PanelLeft), twips::toPx(r.PanelTop));
+    const QPoint saved(twips::toPx(r.PanelLeft), twips::toPx(r.PanelTop));
+    // The saved place wins over the start-up corner, unless no attached screen shows any of it.
+    if (platform::ReachableOnScreens(QRect(saved, frameGeometry().size()))) {
+        cornerScreen_ = QRect();
+        move(saved);
+    }
     // A value a slider cannot take ends the restore (380).
     HScroll1[0]->setValue(r.ScrollSpeed);
     HScroll1[1]->setValue(r.ScrollWait);

@@ -57,7 +57,8 @@ int openForReading(const QString& path) {
         vb::raise(vb::BadFileName);
     const QByteArray local = QFile::encodeName(ResolveUserFile(path));
     int fd;
-    // Without blocking: opening a FIFO would otherwise wait for a writer and hang the interface.
+    // Without blocking: a FIFO or a device under a user's file name would otherwise hold the whole
+    // program in the open until something writes to it. Only a regular file is read.
     do {
         fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
@@ -69,6 +70,7 @@ int openForReading(const QString& path) {
         ::close(fd);
         vb::raise(vb::PathFileAccessError);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -126,6 +128,30 @@ QString ResolveRegularFile(const QString& path) {
 
 void CheckOpenForInput(const QString& path) {
     ::close(openForReading(path));
+}
+
+QByteArray ReadFileStart(const QString& path, qsizetype maxBytes) {
+    const int fd = openForReading(path);
+    QByteArray bytes;
+    qsizetype got = 0;
+    while (got < maxBytes) {
+        // Grown as the file turns out to be longer, never to more than the limit.
+        bytes.resize(std::min(maxBytes, std::max<qsizetype>(2 * got, 4096)));
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            vb::raise(err == EIO ? vb::DeviceIoError : vb::PathFileAccessError);
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    return bytes;
 }
 
 QByteArray ReadWholeFile(const QString& path) {

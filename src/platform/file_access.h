@@ -22,10 +22,14 @@ bool FileExists(const QString& pattern);
 QString ResolveRegularFile(const QString& path);
 
 // Opens the path for reading and closes it at once; raises 53 (missing file), 76 (missing folder),
-// 75 (no access; a folder, a FIFO or a device, which are never opened to be read) and the other
-// file errors as the open fails. Every open of this file
-// resolves the name with ResolveUserFile first.
+// 75 (no access, a folder, or anything else that is not a regular file: a FIFO or a device is
+// refused at once, never waited on) and the other file errors as the open fails. Every open of
+// this file resolves the name with ResolveUserFile first.
 void CheckOpenForInput(const QString& path);
+
+// The first maxBytes of a regular file (all of a shorter one), opened as CheckOpenForInput opens it;
+// what lies beyond is never read, however large the file.
+QByteArray ReadFileStart(const QString& path, qsizetype maxBytes);
 
 // The whole content of a file, read in one pass; the same errors as CheckOpenForInput, and 57 for
 // a failed read.
@@ -36,8 +40,8 @@ QByteArray ReadWholeFile(const QString& path);
 // Raises the file errors (61 for a full disk, 75/76 for a bad folder, 57 for device trouble).
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
-// Opens a file for sequential binary reading; every failure raises the matching file error, and a
-// read past the end raises 62.
+// Opens a regular file for sequential binary reading, as CheckOpenForInput does; every failure raises
+// the matching file error, and a read past the end raises 62.
 class BinaryReader {
 public:
     explicit BinaryReader(const QString& path);

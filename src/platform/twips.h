@@ -5,17 +5,27 @@
 #include <QRect>
 #include <QSize>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace twips {
 
 inline constexpr int kPerPixel = 15;
 
-// Nearest pixel, halves away from zero.
+// Nearest pixel, halves away from zero. Worked in 64 bits: positions come from the settings file,
+// which may hold any 32-bit value.
 constexpr int toPx(int tw) {
-    return tw >= 0 ? (tw + kPerPixel / 2) / kPerPixel : -((-tw + kPerPixel / 2) / kPerPixel);
+    const int64_t t = tw;
+    return static_cast<int>(t >= 0 ? (t + kPerPixel / 2) / kPerPixel : -((-t + kPerPixel / 2) / kPerPixel));
 }
+// Clamped to the 32-bit range the settings file stores.
 constexpr int fromPx(int px) {
-    return px * kPerPixel;
+    const int64_t t = int64_t{px} * kPerPixel;
+    if (t > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (t < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(t);
 }
 
 inline QRect rect(int left, int top, int width, int height) {

@@ -11,8 +11,11 @@ int32_t LenB_ASCII(const QString& text) {
 QString MidB_ASCII(const QString& text, int32_t start, int32_t count) {
     if (start < 1 || count <= 0)
         return QString();
-    const QByteArray bytes = cp932::fromUnicode(text);
-    if (start > bytes.size())
+    return MidB_ASCII(cp932::fromUnicode(text), start, count);
+}
+
+QString MidB_ASCII(const QByteArray& bytes, int32_t start, int32_t count) {
+    if (start < 1 || count <= 0 || start > bytes.size())
         return QString();
     const QByteArray slice = bytes.mid(start - 1, count);
     // Walk the slice as the converter would, to find a lead byte left without its trail byte.

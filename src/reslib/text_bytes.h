@@ -1,6 +1,7 @@
 #pragma once
 // Byte-wise text helpers of the resource library: lengths and slices counted in code page 932
 // bytes, as fare files and the stop-name layout count them.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -14,5 +15,9 @@ int32_t LenB_ASCII(const QString& text);
 // lead byte becomes "・" (U+30FB), the code page's stand-in for a broken character; a slice that
 // starts on a trail byte reads that byte as the single-byte character it is.
 QString MidB_ASCII(const QString& text, int32_t start, int32_t count);
+
+// The same slice of text already converted to code page 932 (cp932::fromUnicode), so that a caller
+// cutting one text into many slices converts it once: the cost is then that of the slice alone.
+QString MidB_ASCII(const QByteArray& bytes, int32_t start, int32_t count);
 
 } // namespace reslib

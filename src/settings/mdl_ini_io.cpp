@@ -14,9 +14,11 @@
 #include "settings/settings_record.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -24,14 +26,40 @@ namespace mdlIniIo {
 namespace {
 QString pathOverride;
 
-QByteArray readWholeFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        vb::raise(vb::fileErrorFromErrno(EACCES, true));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        vb::raise(vb::DeviceIoError);
-    return bytes;
+// Bytes past the largest record are never read (nor held in memory).
+QByteArray readRecordBytes(const QString& path) {
+    return platform::ReadFileStart(path, settings::kLargestRecordBytes);
+}
+
+// Writes that were cut short in earlier runs (the process killed, the power gone) can leave their
+// temporary file beside the settings file: its name, a dot and six letters or digits. Such a file
+// that has not changed for a minute (no other write of ours is busy with it) and holds no whole
+// record is removed; a whole record under such a name may be the user's copy and stays.
+void removeStaleTemporaries(const QString& path) {
+    const QFileInfo info(path);
+    QStringList folders{info.absolutePath()};
+    if (info.isSymLink()) // the temporary files of a write through a link lie beside its target
+        folders.append(QFileInfo(info.symLinkTarget()).absolutePath());
+    const QString name = info.fileName();
+    const QDateTime aMinuteAgo = QDateTime::currentDateTime().addSecs(-60);
+    for (const QString& folder : folders) {
+        const QFileInfoList found = QDir(folder).entryInfoList(
+            {name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        for (const QFileInfo& f : found) {
+            const QString tail = f.fileName().mid(name.size() + 1);
+            const bool randomTail = std::all_of(
+                tail.begin(), tail.end(), [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
+            if (!randomTail || !f.isFile() || f.lastModified() > aMinuteAgo)
+                continue;
+            try {
+                settings::DecodeSettings(
+                    platform::ReadFileStart(f.absoluteFilePath(), settings::kLargestRecordBytes));
+                continue; // a whole record
+            } catch (const vb::Error&) {
+            }
+            QFile::remove(f.absoluteFilePath());
+        }
+    }
 }
 
 void restoreCells(const settings::SettingsRecord& r) {
@@ -75,7 +103,7 @@ void ReadIniInfo() {
         return;
     try {
         // A file shorter than the layout is damaged: nothing of it is restored.
-        settings::SettingsRecord r = settings::DecodeSettings(readWholeFile(path));
+        settings::SettingsRecord r = settings::DecodeSettings(readRecordBytes(path));
         r.CellCount = settings::kCellCount;
         restoreCells(r);
         forms::frmOption().SetOptionInfo(r);
@@ -100,7 +128,9 @@ void WriteIniInfo() {
         forms::frmCtl().GetCtrlDataInfo(r);
         board.GetFormInfo(r);
         const QByteArray bytes = settings::EncodeSettings(r);
-        // Written beside the old file and renamed over it only once it is complete and on disk.
+        // Written beside the old file and renamed over it only once it is complete and on disk; a
+        // link is written through to its target.
+        removeStaleTemporaries(SettingsFilePath());
         platform::WriteFileAtomically(SettingsFilePath(), bytes);
     } catch (const vb::Error& e) {
         MsgBox(e.message());

@@ -18,6 +18,9 @@ struct CellInfo {
 
 inline constexpr int kCellCount = 40;
 inline constexpr int kEmptyRecordBytes = 480;
+// Seventeen texts of at most 65,535 bytes each: no settings file that is read holds more.
+inline constexpr int kTextFields = 17;
+inline constexpr qsizetype kLargestRecordBytes = kEmptyRecordBytes + qsizetype{kTextFields} * 0xFFFF;
 
 struct SettingsRecord {
     // FolderInfo

@@ -3,6 +3,7 @@
 // wrong cell top, piece or clearing shows as a differing image.
 #include "controls/chimei/chimei_ctl_bt.h"
 #include "platform/colors.h"
+#include "platform/cp932.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -93,18 +94,24 @@ TEST(ChimeiCtl, CellsAreLaidOutByByteLength) {
         // byte of バ, its trail byte "o" + lead byte of ス, then its trail byte "X".
         {"1バス", 2, 192, 0, {{48, "1・"}, {112, "o・"}, {176, "X"}}},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.name) + " mode " + std::to_string(k.mode));
-        auto c = makeCtl();
-        c->setMode(k.mode);
-        c->SetChimei(kSevenCells + kSevenCells); // something to clear first
-        c->SetChimei(QString::fromUtf8(k.name));
-        EXPECT_EQ(c->chimei(), QString::fromUtf8(k.name));
-        EXPECT_EQ(c->Picture1->height(), k.height);
-        EXPECT_EQ(c->Picture1->y(), k.top);
-        EXPECT_EQ(c->Timer1.Enabled(), k.height > 192);
-        EXPECT_TRUE(c->Picture1->image() == expectedStrip(k.height, k.mode, k.pieces));
-    }
+    for (const Case& k : cases)
+        for (const bool sameLength : {false, true}) {
+            const QString name = QString::fromUtf8(k.name);
+            SCOPED_TRACE(std::string(k.name) + " mode " + std::to_string(k.mode) +
+                         (sameLength ? " after a name of its length" : ""));
+            auto c = makeCtl();
+            c->setMode(k.mode);
+            // Something to clear first: a longer strip, or one of the same height full of dots.
+            const int bytes = static_cast<int>(cp932::fromUnicode(name).size());
+            c->SetChimei(sameLength ? QString(bytes / 2, QChar(0x25A0)) + QString(bytes % 2, QLatin1Char('#'))
+                                    : kSevenCells + kSevenCells);
+            c->SetChimei(name);
+            EXPECT_EQ(c->chimei(), QString::fromUtf8(k.name));
+            EXPECT_EQ(c->Picture1->height(), k.height);
+            EXPECT_EQ(c->Picture1->y(), k.top);
+            EXPECT_EQ(c->Timer1.Enabled(), k.height > 192);
+            EXPECT_TRUE(c->Picture1->image() == expectedStrip(k.height, k.mode, k.pieces));
+        }
 }
 
 TEST(ChimeiCtl, LongNameClimbsThroughTheLineAndComesBack) {
@@ -232,6 +239,31 @@ TEST(ChimeiCtl, EmptyNameStopsScrollingAndPutsTheStripBackAtTheTop) {
     EXPECT_EQ(c->Picture1->y(), 0);
     EXPECT_TRUE(blank(c->Picture1->image(), kBack));
     EXPECT_TRUE(c->chimei().isEmpty());
+}
+
+// A very long name's strip is kept at one byte a pixel; it must draw what a full-colour one does.
+TEST(ChimeiCtl, AVeryLongNameDrawsEveryCellInItsColours) {
+    const int cells = 300;
+    QString name;
+    std::vector<Piece> pieces;
+    for (int i = 0; i < cells; ++i) {
+        name += i % 2 ? QStringLiteral("前") : QStringLiteral("駅");
+        pieces.push_back({32 * i, i % 2 ? "前" : "駅"});
+    }
+    auto c = makeCtl();
+    c->SetChimei(name);
+    ASSERT_EQ(c->Picture1->height(), 32 * cells);
+    EXPECT_TRUE(c->Picture1->image().convertToFormat(QImage::Format_RGB32) ==
+                expectedStrip(32 * cells, 2, pieces).convertToFormat(QImage::Format_RGB32));
+    const QImage& strip = c->Picture1->image();
+    int lit = 0;
+    for (int y = 32 * (cells - 1); y < 32 * cells; ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            if (strip.pixel(x, y) == colors::toQColor(kFore).rgb())
+                ++lit;
+            else
+                ASSERT_EQ(strip.pixel(x, y), colors::toQColor(kBack).rgb());
+    EXPECT_GT(lit, 20) << "the last cell is drawn";
 }
 
 TEST(ChimeiCtl, ShortNameAfterALongOneStandsStill) {

@@ -354,3 +354,30 @@ TEST(DrawDot16, DotsOffTheStripAreDropped) {
 }
 
 } // namespace
+
+namespace {
+
+// One control draws the same texts again and again, as a long name does: what it draws from the
+// cells it has rendered before must be what a fresh control draws for the same font rule and weight.
+TEST(DrawDot16, ACellDrawnAgainMatchesAFreshDrawingUnderEveryRuleAndWeight) {
+    auto same = makeCtl();
+    const char* texts[] = {"駅", "あ", "AB", "（", "。", "申", "ー"};
+    for (int round = 0; round < 2; ++round)
+        for (const bool bold : {false, true})
+            for (const qint16 mode : {0, 1, 2, 3, 4})
+                for (const char* t : texts) {
+                    SCOPED_TRACE(std::string(t) + " mode " + std::to_string(mode) + (bold ? " bold" : ""));
+                    auto fresh = makeCtl(mode);
+                    fresh->setFontBold(bold);
+                    same->setFontMode(mode);
+                    same->setFontBold(bold);
+                    same->Picture1->clear();
+                    QString a = QString::fromUtf8(t), b = a;
+                    fresh->DrawDot16(kX, kY, a);
+                    same->DrawDot16(kX, kY, b);
+                    EXPECT_EQ(cellDots(*same), cellDots(*fresh));
+                    EXPECT_EQ(b, a) << "the text is adapted on a repeat too";
+                }
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -107,6 +108,30 @@ TEST_F(FileAccess, OpeningForInputReportsFileErrorNumbers) {
     EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("13.hy3")); }), vb::FileNotFound);
     EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("nowhere/12.hy3")); }), vb::PathNotFound);
     EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at("folder.bmp")); }), vb::PathFileAccessError);
+}
+
+// A FIFO would hold a blocking open until some writer came; the alarm turns such a hang into a
+// failed test instead of a stuck run.
+TEST_F(FileAccess, WhatIsNoRegularFileIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("fifo.hy3")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), at("device.hy3")));
+    ASSERT_TRUE(QFile::link(at("fifo.hy3"), at("link-to-fifo.hy3")));
+    ::alarm(10);
+    for (const char* name : {"fifo.hy3", "device.hy3", "link-to-fifo.hy3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(errorOf([&] { platform::CheckOpenForInput(at(name)); }), vb::PathFileAccessError);
+        EXPECT_EQ(errorOf([&] { platform::BinaryReader in(at(name)); }), vb::PathFileAccessError);
+        EXPECT_EQ(errorOf([&] { platform::ReadWholeFile(at(name)); }), vb::PathFileAccessError);
+        EXPECT_EQ(errorOf([&] { platform::ReadFileStart(at(name), 10); }), vb::PathFileAccessError);
+    }
+    ::alarm(0);
+    EXPECT_FALSE(platform::FileExists(at("fifo.hy3")));
+}
+
+TEST_F(FileAccess, AFileIsReadFromItsStartUpToTheLimit) {
+    EXPECT_EQ(platform::ReadFileStart(at("12.hy3"), 2), QByteArray("ab"));
+    EXPECT_EQ(platform::ReadFileStart(at("12.hy3"), 100), QByteArray("abc"));
+    EXPECT_EQ(errorOf([&] { platform::ReadFileStart(at("13.hy3"), 2); }), vb::FileNotFound);
 }
 
 TEST_F(FileAccess, ReadingPastTheEndRaises62) {

@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,6 +207,20 @@ TEST_F(LoadRouteFileTest, MissingFileAndFolderRaiseTheirNumbers) {
     } catch (const vb::Error& e) {
         EXPECT_EQ(e.number(), vb::PathNotFound);
     }
+    expectPreviousRouteKept();
+}
+
+// A FIFO named like a fare file would hold route setting, and every window, in the open.
+TEST_F(LoadRouteFileTest, AFifoUnderTheRoutesNameFailsAtOnceAndKeepsTheRoute) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("12.hy3"))).constData(), 0600), 0);
+    ::alarm(10); // a hang becomes a failed test
+    try {
+        load(QStringLiteral("12"), 1);
+        ADD_FAILURE() << "a FIFO must not load";
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.number(), vb::PathFileAccessError);
+    }
+    ::alarm(0);
     expectPreviousRouteKept();
 }
 

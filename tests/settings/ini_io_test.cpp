@@ -10,6 +10,7 @@
 #include "panel/h_scroll_bar.h"
 #include "platform/colors.h"
 #include "platform/cp932.h"
+#include "platform/file_access.h"
 #include "platform/vb_error.h"
 #include "settings/mdl_ini_io.h"
 #include "settings/settings_record.h"
@@ -19,12 +20,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <limits>
 
 namespace {
 
@@ -85,7 +90,7 @@ TEST_F(SettingsFile, EverythingComesBackInAFreshSetOfWindows) {
     board().Degit[7]->setZeroMode(3);
     board().Degit[7]->setShift(2);
     board().Degit[7]->setFillZero(4);
-    board().move(-300, 2000); // off the visible screen
+    board().move(-300, 100); // partly off the visible screen
     panel().move(50, 60);
     dialogs.answers = {vb::vbYes};
     panel().close();
@@ -135,7 +140,7 @@ TEST_F(SettingsFile, EverythingComesBackInAFreshSetOfWindows) {
         EXPECT_EQ(board().Degit[i]->FillZero(), seven ? 4 : 0) << i;
         EXPECT_EQ(board().Degit[i]->Value(), QVariant(QStringLiteral(" "))) << i;
     }
-    EXPECT_EQ(board().pos(), QPoint(-300, 2000));
+    EXPECT_EQ(board().pos(), QPoint(-300, 100));
     EXPECT_EQ(panel().pos(), QPoint(50, 60));
     EXPECT_TRUE(board().lblSeiriNum[1]->isVisible() == r.Check1->isChecked());
     EXPECT_EQ(board().lblSeiriNum[1]->text(), QStringLiteral("無 券"));
@@ -229,6 +234,26 @@ TEST_F(SettingsFile, ValuesTheirControlsCannotTakeStopTheRestoreThere) {
     }
 }
 
+TEST_F(SettingsFile, WindowsThatNoScreenWouldShowStayAtTheirStartUpPlaces) {
+    startProgram();
+    const QPoint boardHome = board().pos(), panelHome = panel().pos();
+    const int kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        int32_t left, top;
+    } cases[] = {{kMax, kMax}, {kMin, kMin}, {kMin, 0}, {0, kMax}, {-200000, -200000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top);
+        settings::SettingsRecord r;
+        r.BoardLeft = r.PanelLeft = c.left;
+        r.BoardTop = r.PanelTop = c.top;
+        writeFile(path, settings::EncodeSettings(r));
+        restart();
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(board().pos(), boardHome);
+        EXPECT_EQ(panel().pos(), panelHome);
+    }
+}
+
 // The panel's step restores in its own order: scroll bars, panel index, the two buttons, then the
 // panel sent behind; the buttons take only what a check box takes.
 TEST_F(SettingsFile, ThePanelsValuesAreRestoredInOrderUntilOneCannotBeTaken) {
@@ -310,6 +335,93 @@ TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileWhole) {
     // And with room again the new settings replace them.
     mdlIniIo::WriteIniInfo();
     EXPECT_EQ(settings::DecodeSettings(fileBytes()).FareFolder, QStringLiteral("/new"));
+}
+
+// The restore redraws the backlight, and so does applying the options at its end: each reports
+// the bad picture itself, and the start goes on past both.
+TEST_F(SettingsFile, ABadSavedPictureIsReportedByTheRestoreAndByApplyingTheOptions) {
+    const QString bad = QFileInfo(path).absolutePath() + QStringLiteral("/bad.bmp");
+    writeFile(bad, QByteArray("this is not a picture"));
+    settings::SettingsRecord r;
+    r.PanelAuto = 0;
+    r.PanelEach = -1;
+    r.OffBuiltIn = 0;
+    r.OffUser = -1;
+    r.OffPanelPath = bad;
+    r.SwitchInterval = 4000;
+    writeFile(path, settings::EncodeSettings(r));
+    startProgram();
+    const QString message = QStringLiteral(
+        "エラーです。\r\n\r\nエラーコード：481　指定した画像の内容が不正です。この部分では扱えません。");
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].prompt, message);
+    EXPECT_EQ(dialogs.messages[1].prompt, message);
+    EXPECT_EQ(board().Timer2.Interval(), 4000) << "the options were applied after both";
+}
+
+TEST_F(SettingsFile, AWriteGoesThroughALinkToItsTarget) {
+    startProgram();
+    const QString target = QFileInfo(path).absolutePath() + QStringLiteral("/kept/elsewhere.in4");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+    writeFile(target, settings::EncodeSettings(settings::SettingsRecord{}));
+    ASSERT_TRUE(QFile::link(target, path));
+    options().Text2[0]->setText(QStringLiteral("/through/the/link"));
+    mdlIniIo::WriteIniInfo();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(QFileInfo(path).isSymLink()) << "the link is still a link";
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings::DecodeSettings(f.readAll()).FareFolder, QStringLiteral("/through/the/link"));
+}
+
+TEST_F(SettingsFile, AWriteRemovesTheRemnantsOfEarlierCutWritesOnly) {
+    startProgram();
+    const QByteArray whole = settings::EncodeSettings(settings::SettingsRecord{});
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    const struct {
+        const char* suffix;
+        QByteArray bytes;
+        bool aged;
+        bool removed;
+    } cases[] = {
+        {".Ab12Cd", whole.left(100), true, true},   // cut short, an hour ago
+        {".xY9zQ0", QByteArray(), true, true},      // created and never written
+        {".Qw3Er5", whole.left(100), false, false}, // still being written by another run
+        {".backup", whole, true, false},            // a whole record: the user's copy
+        {".bak", whole.left(100), true, false},     // not our name
+        {".Ab12C_", whole.left(100), true, false},  // nor this
+    };
+    for (const auto& c : cases) {
+        const QString name = path + QString::fromUtf8(c.suffix);
+        writeFile(name, c.bytes);
+        if (c.aged) {
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    }
+    mdlIniIo::WriteIniInfo();
+    EXPECT_TRUE(dialogs.messages.empty());
+    for (const auto& c : cases)
+        EXPECT_EQ(QFile::exists(path + QString::fromUtf8(c.suffix)), !c.removed) << c.suffix;
+    EXPECT_EQ(fileBytes().size(), settings::kEmptyRecordBytes + cp932::byteLength(options().Label10->text()));
+}
+
+TEST_F(SettingsFile, TheReadStopsAtTheLargestRecord) {
+    // Every text at its longest: the largest record the file can hold, read back whole.
+    settings::SettingsRecord longest;
+    const QString full(0xFFFF, QLatin1Char('x'));
+    for (QString* t : {&longest.FareFolder, &longest.TapeFolder, &longest.OffPanelPath, &longest.On1PanelPath,
+                       &longest.On2PanelPath, &longest.RouteSetSound, &longest.ResetSound, &longest.StepSound,
+                       &longest.StepSound1, &longest.StepSound2, &longest.StepSound3, &longest.PreSound,
+                       &longest.PreSound1, &longest.PreSound2, &longest.PreSound3, &longest.PluginPath,
+                       &longest.FixedDate})
+        *t = full;
+    const QByteArray bytes = settings::EncodeSettings(longest);
+    ASSERT_EQ(bytes.size(), settings::kLargestRecordBytes);
+    writeFile(path, bytes + QByteArray(1 << 20, '\xFF'));
+    EXPECT_EQ(platform::ReadFileStart(path, settings::kLargestRecordBytes), bytes);
+    EXPECT_EQ(platform::ReadFileStart(path, 3), bytes.left(3));
 }
 
 } // namespace

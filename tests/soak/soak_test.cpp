@@ -65,7 +65,13 @@
 #endif
 #endif
 #if SOAK_UNDER_ASAN
+#if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#else
+// GCC ships no header for the allocator's figures (the sanitizer build of the test command uses
+// GCC); its runtime has the call all the same.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 #endif
 #include <random>
 #include <stdexcept>

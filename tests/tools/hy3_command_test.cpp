@@ -18,7 +18,12 @@ namespace {
 
 class Hy3Command : public testing::Test {
 protected:
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    // Every file lies in a folder whose name reads like a message format: the messages that name
+    // a path must show it as it is.
+    Hy3Command() { QDir(dir_.path()).mkdir(kFolder); }
+    static constexpr const char* kFolder = "%1 %2%3 路線";
+    QString folder() const { return dir_.filePath(QString::fromUtf8(kFolder)); }
+    QString path(const QString& name) const { return folder() + QLatin1Char('/') + name; }
 
     void put(const QString& name, const QByteArray& bytes) {
         QFile f(path(name));
@@ -31,7 +36,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
 
-    QStringList files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    QStringList files() const { return QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
     int run(const QStringList& args) {
         out_.clear();

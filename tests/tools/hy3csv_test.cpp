@@ -139,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{
             "name_hangul", [] { return U8("정류장,1\n"); }, 1, 1,
             QStringLiteral("name has a character that CP932 cannot hold: \"정\" (U+C815) in \"정류장\"")},
+        // A real "?" and half-width characters before the one that cannot be held.
+        ErrorCase{
+            "name_not_in_cp932_after_a_question_mark", [] { return U8("?ｱ本町정,1\n"); }, 1, 1,
+            QStringLiteral("name has a character that CP932 cannot hold: \"정\" (U+C815) in \"?ｱ本町정\"")},
         ErrorCase{"too_many_rows", [] { return ManyRows(302); }, 303, 1,
                   QStringLiteral("more than 301 stop rows; the board holds at most 301")},
         ErrorCase{"too_many_fares", [] { return ManyFares(151); }, 1, 153,

@@ -141,28 +141,24 @@ int dump(const QStringList& args, QIODevice& out, QIODevice& err) {
     } catch (const vb::Error& e) {
         if (e.number() == vb::SubscriptOutOfRange)
             say(err, QStringLiteral("%1: %2 records; the board holds at most %3")
-                         .arg(in)
-                         .arg(layout.count)
-                         .arg(route::kRouteRows));
+                         .arg(in, QString::number(layout.count), QString::number(route::kRouteRows)));
         else
-            say(err, QStringLiteral("%1: the file ends inside record %2 of the %3 its count gives")
-                         .arg(in)
-                         .arg(layout.completeRecords + 1)
-                         .arg(layout.count));
+            say(err,
+                QStringLiteral("%1: the file ends inside record %2 of the %3 its count gives")
+                    .arg(in, QString::number(layout.completeRecords + 1), QString::number(layout.count)));
         return 1;
     }
     // Oddities the board lets pass are worth a word but still dump.
     if (layout.count <= 0)
-        say(err,
-            QStringLiteral("%1: the record count is %2, so the file has no stops").arg(in).arg(layout.count));
+        say(err, QStringLiteral("%1: the record count is %2, so the file has no stops")
+                     .arg(in, QString::number(layout.count)));
     else if (layout.end < bytes.size())
         say(err, QStringLiteral("%1: %2 bytes after the last record are not read")
-                     .arg(in)
-                     .arg(bytes.size() - layout.end));
+                     .arg(in, QString::number(bytes.size() - layout.end)));
     for (size_t r = 0; r < records.size(); ++r)
         if (records[r].Name.contains(QChar(0xFFFD)))
-            say(err,
-                QStringLiteral("%1: record %2: the name has bytes that are not CP932").arg(in).arg(r + 1));
+            say(err, QStringLiteral("%1: record %2: the name has bytes that are not CP932")
+                         .arg(in, QString::number(r + 1)));
 
     const QByteArray csv = hy3csv::WriteStops(records, bom);
     if (paths.size() == 2)

@@ -58,9 +58,16 @@ bool hasDigit(const QString& s) {
     return false;
 }
 
-// A cell holding a 16-bit number; an empty cell is 0.
-int16_t parseNumber(const Field& f, int column, const QString& what) {
-    const QString t = f.text.trimmed();
+// What a number cell holds, for messages: the ticket number, or the fare of a ticket.
+QString numberWhat(int ticket) {
+    return ticket == 0 ? QStringLiteral("ticket number") : QStringLiteral("fare for ticket %1").arg(ticket);
+}
+
+// A cell holding a 16-bit number; an empty cell is 0. ticket is 0 for the ticket-number cell. The
+// cell is read in place and the message text made only on a fault: a table has up to 45,000 cells,
+// and work (and memory) per cell on the way through made the reader many times slower.
+int16_t parseNumber(const Field& f, int column, int ticket) {
+    const QStringView t = QStringView(f.text).trimmed();
     if (t.isEmpty())
         return 0;
     qsizetype i = 0;
@@ -70,21 +77,23 @@ int16_t parseNumber(const Field& f, int column, const QString& what) {
         ++i;
     }
     if (i == t.size())
-        throw CsvError(f.line, column, QStringLiteral("%1 is not a number: %2").arg(what, shown(f.text)));
+        throw CsvError(f.line, column,
+                       QStringLiteral("%1 is not a number: %2").arg(numberWhat(ticket), shown(f.text)));
     qint64 v = 0;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            throw CsvError(f.line, column, QStringLiteral("%1 is not a number: %2").arg(what, shown(f.text)));
+            throw CsvError(f.line, column,
+                           QStringLiteral("%1 is not a number: %2").arg(numberWhat(ticket), shown(f.text)));
         if (v <= 32768) // any more digits only take it further out of range
             v = v * 10 + (c.unicode() - '0');
     }
     if (negative)
         v = -v;
     if (v < INT16_MIN || v > INT16_MAX)
-        throw CsvError(
-            f.line, column,
-            QStringLiteral("%1 is outside the 16-bit range -32768..32767: %2").arg(what, shown(f.text)));
+        throw CsvError(f.line, column,
+                       QStringLiteral("%1 is outside the 16-bit range -32768..32767: %2")
+                           .arg(numberWhat(ticket), shown(f.text)));
     return static_cast<int16_t>(v);
 }
 
@@ -93,27 +102,32 @@ QString checkedName(const Field& f, const Decoded& d) {
         throw CsvError(f.line, kNameColumn,
                        QStringLiteral("name has bytes that are not valid %1: %2")
                            .arg(QLatin1String(encodingName(d.encoding)), shown(f.text)));
-    qsizetype bytes = 0;
+    // One conversion of the whole name, walked character by character beside the text: each
+    // character gave one byte, or a lead byte and its trail, or "?" for what CP932 cannot hold.
+    const QByteArray enc = cp932::fromUnicode(f.text);
+    const qsizetype bytes = enc.size();
+    qsizetype at = 0;
     for (qsizetype i = 0; i < f.text.size();) {
         const qsizetype len = (f.text[i].isHighSurrogate() && i + 1 < f.text.size()) ? 2 : 1;
-        const QString ch = f.text.mid(i, len);
-        const QByteArray enc = cp932::fromUnicode(ch);
+        const bool pair = at + 1 < bytes && cp932::isLeadByte(static_cast<unsigned char>(enc[at]));
         // The converter writes "?" for what it cannot hold; only a real "?" may come out as one.
-        if (enc == "?" && ch != QLatin1String("?"))
+        if (!pair && enc[at] == '?' && f.text[i] != QLatin1Char('?')) {
+            const QString ch = f.text.mid(i, len);
             throw CsvError(f.line, kNameColumn,
                            QStringLiteral("name has a character that CP932 cannot hold: \"%1\" (U+%2) in %3")
-                               .arg(ch)
-                               .arg(QString::number(ch.toUcs4().value(0), 16)
+                               .arg(ch,
+                                    QString::number(ch.toUcs4().value(0), 16)
                                         .toUpper()
-                                        .rightJustified(4, QLatin1Char('0')))
-                               .arg(shown(f.text)));
-        bytes += enc.size();
+                                        .rightJustified(4, QLatin1Char('0')),
+                                    shown(f.text)));
+        }
+        at += pair ? 2 : 1;
         i += len;
     }
     if (bytes > kMaxNameBytes)
-        throw CsvError(
-            f.line, kNameColumn,
-            QStringLiteral("name is %1 bytes in CP932; at most %2 fit").arg(bytes).arg(kMaxNameBytes));
+        throw CsvError(f.line, kNameColumn,
+                       QStringLiteral("name is %1 bytes in CP932; at most %2 fit")
+                           .arg(QString::number(bytes), QString::number(kMaxNameBytes)));
     return f.text;
 }
 
@@ -144,10 +158,14 @@ bool needsQuotes(const QString& name) {
 
 CsvError::CsvError(int line, int column, QString message)
     : line_(line), column_(column), message_(std::move(message)),
-      what_(QStringLiteral("%1:%2: %3").arg(line).arg(column).arg(message_).toStdString()) {}
+      what_(QStringLiteral("%1:%2: %3")
+                .arg(QString::number(line), QString::number(column), message_)
+                .toStdString()) {}
 
 QString CsvError::format(const QString& fileLabel) const {
-    return QStringLiteral("%1:%2:%3: %4").arg(fileLabel).arg(line_).arg(column_).arg(message_);
+    // One pass: the path and the message are the user's text and may hold "%1" themselves.
+    return QStringLiteral("%1:%2:%3: %4")
+        .arg(fileLabel, QString::number(line_), QString::number(column_), message_);
 }
 
 QString DecodeText(const QByteArray& bytes, Encoding encoding, bool* lossy) {
@@ -215,15 +233,15 @@ std::vector<route::StopRecord> ReadStops(const QByteArray& bytes, Encoding encod
             const Field& f = row.fields[c];
             const int column = static_cast<int>(c) + 1;
             if (column == kTicketColumn) {
-                rec.TicketNumber = parseNumber(f, column, QStringLiteral("ticket number"));
+                rec.TicketNumber = parseNumber(f, column, 0);
             } else if (column <= kLastColumn) {
                 const int ticket = column - kFirstFareColumn + 1;
-                rec.Fares(ticket) = parseNumber(f, column, QStringLiteral("fare for ticket %1").arg(ticket));
+                rec.Fares(ticket) = parseNumber(f, column, ticket);
             } else if (!f.text.trimmed().isEmpty()) {
                 // Empty cells past the end are only padding; a value there would be lost.
-                throw CsvError(
-                    f.line, column,
-                    QStringLiteral("more than %1 fares: %2").arg(route::kFareCount).arg(shown(f.text)));
+                throw CsvError(f.line, column,
+                               QStringLiteral("more than %1 fares: %2")
+                                   .arg(QString::number(route::kFareCount), shown(f.text)));
             }
         }
         stops.push_back(std::move(rec));

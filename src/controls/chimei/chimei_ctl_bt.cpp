@@ -2,6 +2,7 @@
 
 #include "controls/chimei/draw_dot16.h"
 #include "platform/colors.h"
+#include "platform/cp932.h"
 #include "reslib/text_bytes.h"
 
 #include <QMouseEvent>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -51,8 +53,27 @@ ChimeiStrip::ChimeiStrip(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The widget covers its viewport whatever the strip's place; the viewport clips the rest.
     setGeometry(0, 0, kStripWidth, parent->height());
-    image_ = QImage(kStripWidth, ChimeiCtl_BT::kLineHeight, QImage::Format_RGB32);
-    clear();
+    image_ = blank(ChimeiCtl_BT::kLineHeight);
+}
+
+// Full colour paints fastest, which every scroll step does. A strip is 32 rows a cell, over a
+// million rows for the longest name a fare file can hold, so a very long one takes one byte a
+// pixel instead: entry 0 of its colour table is the back colour, the others the dot colours drawn
+// since it was last emptied.
+QImage::Format ChimeiStrip::formatFor(int h) {
+    constexpr int kFullColourRows = 32 * 256;
+    return h > kFullColourRows ? QImage::Format_Indexed8 : QImage::Format_RGB32;
+}
+
+QImage ChimeiStrip::blank(int h) const {
+    QImage strip(kStripWidth, h, formatFor(h));
+    if (strip.format() == QImage::Format_Indexed8) {
+        strip.setColorTable({colors::toQColor(backColor_).rgb()});
+        strip.fill(0u);
+    } else {
+        strip.fill(colors::toQColor(backColor_));
+    }
+    return strip;
 }
 
 void ChimeiStrip::setBackColor(quint32 c) {
@@ -61,18 +82,59 @@ void ChimeiStrip::setBackColor(quint32 c) {
 }
 
 void ChimeiStrip::clear() {
-    image_.fill(colors::toQColor(backColor_));
+    if (image_.format() == QImage::Format_Indexed8) {
+        image_.setColorTable({colors::toQColor(backColor_).rgb()});
+        image_.fill(0u);
+    } else {
+        image_.fill(colors::toQColor(backColor_));
+    }
     update();
 }
 
 void ChimeiStrip::setStripHeight(int h) {
     if (h == height())
         return;
-    QImage grown(image_.width(), h, QImage::Format_RGB32);
-    grown.fill(colors::toQColor(backColor_));
-    QPainter(&grown).drawImage(0, 0, image_);
+    QImage grown = blank(h);
+    if (grown.format() == QImage::Format_Indexed8 && image_.format() == QImage::Format_Indexed8) {
+        grown.setColorTable(image_.colorTable());
+        for (int y = 0; y < std::min(h, image_.height()); ++y)
+            std::memcpy(grown.scanLine(y), image_.constScanLine(y), static_cast<size_t>(kStripWidth));
+    } else {
+        if (grown.format() == QImage::Format_Indexed8)
+            grown = grown.convertToFormat(QImage::Format_RGB32);
+        QPainter(&grown).drawImage(0, 0, image_);
+    }
     image_ = std::move(grown);
     update();
+}
+
+void ChimeiStrip::clearAtHeight(int h) {
+    image_ = blank(h);
+    update();
+}
+
+void ChimeiStrip::resizeForBands(int h) {
+    // Only a colour table is emptied here; the bands empty the pixels.
+    if (h != height() || image_.format() != formatFor(h))
+        image_ = QImage(kStripWidth, h, formatFor(h));
+    if (image_.format() == QImage::Format_Indexed8)
+        image_.setColorTable({colors::toQColor(backColor_).rgb()});
+    update();
+}
+
+void ChimeiStrip::fillBand(int top, int rows) {
+    const int from = std::max(top, 0), to = std::min(top + rows, image_.height());
+    if (from >= to)
+        return;
+    if (image_.format() == QImage::Format_Indexed8) {
+        std::memset(image_.scanLine(from), 0, static_cast<size_t>(image_.bytesPerLine()) * (to - from));
+        return;
+    }
+    const QRgb back = colors::toQColor(backColor_).rgb();
+    for (int y = from; y < to; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        std::fill(line, line + image_.width(), back);
+    }
 }
 
 void ChimeiStrip::setTop(int top) {
@@ -183,25 +245,33 @@ void ChimeiCtl_BT::setFontBold(bool v) {
 void ChimeiCtl_BT::SetChimei(const QString& strText) {
     name_ = strText;
     Timer1.setEnabled(false);
-    Picture1->clear();
-    applyViewportBackground();
+    // Converted once: the name is cut into pieces from its bytes, not from the text anew each time.
+    const QByteArray bytes = cp932::fromUnicode(strText);
+    const int n = static_cast<int>(bytes.size());
+    const int k = n / 2;
     if (strText.isEmpty()) {
+        Picture1->clear();
+        applyViewportBackground();
         Picture1->setTop(0);
         return;
     }
-    Picture1->setStripHeight(kLineHeight);
-
-    const int n = reslib::LenB_ASCII(strText);
-    const int k = n / 2;
+    // Emptied at the line's height and then grown for a long name, in one step. A long name's
+    // cells tile the strip from the top, 32 rows each, so each band is emptied as its cell is drawn.
+    const bool scrolls = k > kStandingCells;
+    if (scrolls)
+        Picture1->resizeForBands(kCellHeight * k);
+    else
+        Picture1->clearAtHeight(kLineHeight);
+    applyViewportBackground();
     const CellLayout at = cellLayout(k, mode_);
-    if (k > kStandingCells)
-        Picture1->setStripHeight(kCellHeight * k);
     Picture1->setTop(k > kStandingCells ? kLineHeight : 0);
 
     // Two bytes per piece, so a half-width character shifts every later piece by one byte and a
     // full-width character may be split between two pieces. Pieces past the end are empty.
     for (int i = 1; 2 * i - 1 <= n; ++i) {
-        QString piece = reslib::MidB_ASCII(strText, 2 * i - 1, 2);
+        if (scrolls)
+            Picture1->fillBand(at.first + at.pitch * (i - 1), at.pitch);
+        QString piece = reslib::MidB_ASCII(bytes, 2 * i - 1, 2);
         DrawDot16(kCellLeft, at.first + at.pitch * (i - 1), piece);
     }
 
@@ -212,15 +282,24 @@ void ChimeiCtl_BT::SetChimei(const QString& strText) {
 }
 
 void ChimeiCtl_BT::DrawDot16(int32_t X, int32_t y, QString& strText) {
-    work_->clear();
-    if (strText.isEmpty())
+    if (strText.isEmpty()) {
+        work_->clear();
         return;
-    const dot16::Placement at = dot16::adaptForVertical(strText, fontMode_);
-    const bool mincho = dot16::usesMincho(fontMode_, dot16::charCode(strText));
+    }
     work_->setBold(fontBold_);
-    work_->draw(strText, at.x, at.y, mincho);
-    dot16::sample(work_->image(), at.transpose, Picture1->image(), X, y,
-                  colors::toQColor(Picture1->foreColor()).rgb());
+    const dot16::WorkSurface::Cell* cell = work_->findCell(strText, fontMode_);
+    if (!cell) {
+        const QString given = strText;
+        const dot16::Placement at = dot16::adaptForVertical(strText, fontMode_);
+        const bool mincho = dot16::usesMincho(fontMode_, dot16::charCode(strText));
+        work_->clear();
+        work_->draw(strText, at.x, at.y, mincho);
+        cell = &work_->keepCell(given, fontMode_, {dot16::glyphOf(work_->image()), at.transpose});
+    } else {
+        dot16::adaptForVertical(strText, fontMode_); // the caller's text is adapted as on a first draw
+    }
+    dot16::stamp(cell->glyph, cell->transpose, Picture1->image(), X, y,
+                 colors::toQColor(Picture1->foreColor()).rgb());
     Picture1->update();
 }
 

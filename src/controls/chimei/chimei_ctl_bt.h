@@ -40,6 +40,14 @@ public:
     void clear();
     // Keeps what is drawn above the new bottom edge.
     void setStripHeight(int h);
+    // Empties the strip at this height: what a clear followed by setStripHeight gives, without
+    // copying the old dots into the new strip only to paint over them.
+    void clearAtHeight(int h);
+    // The same for a strip that is then painted band by band from the top: each band is emptied
+    // with fillBand just before its dots are drawn, while it is still in the processor's cache.
+    // Every row must be covered by a band before the strip is shown.
+    void resizeForBands(int h);
+    void fillBand(int top, int rows);
 
     // The strip's top edge in the viewport and its height: where it is, not where the widget is.
     int y() const { return top_; }
@@ -51,6 +59,9 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    static QImage::Format formatFor(int h);
+    QImage blank(int h) const;
+
     QImage image_;
     int top_ = 0;
     // The control gives the strip its colours as soon as it is made.

@@ -58,15 +58,23 @@ QFont makeFace(const QString& designed) {
 } // namespace
 
 Placement adaptForVertical(QString& text, qint16 fontMode) {
+    // Every form adapted is one character.
+    if (text.size() != 1)
+        return {};
     if (text == QStringLiteral("ー")) {
         text = QStringLiteral("丨");
         return {};
     }
     if (text == QStringLiteral("申") || text == QStringLiteral("山"))
         return {(fontMode == 0 || fontMode == 2) ? 1 : 0, 0, false};
-    for (const QString& t : transposed())
-        if (text == t)
-            return {0, 0, true};
+    static const QString allTransposed = [] {
+        QString all;
+        for (const QString& t : transposed())
+            all += t;
+        return all;
+    }();
+    if (allTransposed.contains(text.at(0)))
+        return {0, 0, true};
     // The comma and full stop sit low left in a horizontal cell; vertical writing wants them
     // high right.
     if (text == QStringLiteral("。") || text == QStringLiteral("、"))
@@ -113,8 +121,33 @@ void WorkSurface::clear() {
 }
 
 void WorkSurface::setBold(bool bold) {
+    bold_ = bold;
     gothic_.setBold(bold);
     mincho_.setBold(bold);
+}
+
+namespace {
+QString cellKey(const QString& text, qint16 fontMode, bool bold) {
+    QString key = text;
+    key += QChar(0);
+    key += QChar(static_cast<char16_t>(fontMode));
+    key += QChar(bold ? u'b' : u'n');
+    return key;
+}
+} // namespace
+
+const WorkSurface::Cell* WorkSurface::findCell(const QString& text, qint16 fontMode) const {
+    const auto found = cells_.constFind(cellKey(text, fontMode, bold_));
+    return found == cells_.constEnd() ? nullptr : &*found;
+}
+
+const WorkSurface::Cell& WorkSurface::keepCell(const QString& text, qint16 fontMode, const Cell& cell) {
+    // Enough for every character of a long name of real words; past it the cache starts afresh,
+    // so its memory stays flat whatever names come.
+    constexpr qsizetype kMaxCells = 8192;
+    if (cells_.size() >= kMaxCells)
+        cells_.clear();
+    return *cells_.insert(cellKey(text, fontMode, bold_), cell);
 }
 
 void WorkSurface::draw(const QString& text, int x, int y, bool mincho) {
@@ -146,18 +179,59 @@ void WorkSurface::draw(const QString& text, int x, int y, bool mincho) {
     render(image_, wrongEnd ? x + (kCell - 1 - right) - left : x);
 }
 
-void sample(const QImage& work, bool transpose, QImage& strip, int X, int y, QRgb colour) {
+Glyph glyphOf(const QImage& work) {
+    Glyph g;
     const int w = std::min(work.width(), kCell), h = std::min(work.height(), kCell);
     const QImage src = work.convertToFormat(QImage::Format_RGB32);
     for (int j = 0; j < h; ++j) {
         const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(j));
-        for (int i = 0; i < w; ++i) {
-            if ((line[i] & 0x00FFFFFF) != 0)
+        for (int i = 0; i < w; ++i)
+            if ((line[i] & 0x00FFFFFF) == 0)
+                g.rows[j] |= static_cast<uint16_t>(1u << i);
+    }
+    return g;
+}
+
+void sample(const QImage& work, bool transpose, QImage& strip, int X, int y, QRgb colour) {
+    stamp(glyphOf(work), transpose, strip, X, y, colour);
+}
+
+void stamp(const Glyph& glyph, bool transpose, QImage& strip, int X, int y, QRgb colour) {
+    const QRgb pixel = 0xFF000000u | colour;
+    uint index = 0;
+    if (strip.format() == QImage::Format_Indexed8) {
+        // The dot colour's entry in the strip's table, added on its first use; a strip that has
+        // run out of entries goes on in full colour.
+        const QList<QRgb> table = strip.colorTable();
+        const qsizetype found = table.indexOf(pixel, 1);
+        if (found > 0) {
+            index = static_cast<uint>(found);
+        } else if (table.size() < 256) {
+            index = static_cast<uint>(table.size());
+            strip.setColor(static_cast<int>(index), pixel);
+        } else {
+            strip = strip.convertToFormat(QImage::Format_RGB32);
+        }
+    } else if (strip.format() != QImage::Format_RGB32 && strip.format() != QImage::Format_ARGB32) {
+        strip = strip.convertToFormat(QImage::Format_RGB32);
+    }
+    const bool indexed = strip.format() == QImage::Format_Indexed8;
+    const int width = strip.width(), height = strip.height();
+    uchar* const base = strip.bits();
+    const qsizetype stride = strip.bytesPerLine();
+    for (int j = 0; j < kCell; ++j) {
+        const uint16_t row = glyph.rows[j];
+        for (int i = 0; row >> i; ++i) {
+            if (!((row >> i) & 1u))
                 continue;
             const int px = X + kPitch * (transpose ? j : i);
             const int py = y + kPitch * (transpose ? i : j);
-            if (px >= 0 && py >= 0 && px < strip.width() && py < strip.height())
-                strip.setPixel(px, py, colour);
+            if (px < 0 || py < 0 || px >= width || py >= height)
+                continue;
+            if (indexed)
+                base[py * stride + px] = static_cast<uchar>(index);
+            else
+                reinterpret_cast<QRgb*>(base + py * stride)[px] = pixel;
         }
     }
 }

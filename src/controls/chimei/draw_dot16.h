@@ -5,9 +5,12 @@
 // live here as plain functions so that the face rule and the sampling can be checked on their own;
 // ChimeiCtl_BT::DrawDot16 strings them together.
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
+#include <array>
+#include <cstdint>
 
 namespace dot16 {
 
@@ -39,6 +42,14 @@ qint16 charCode(const QString& text);
 // True when the face rule draws this code in the Mincho face rather than the Gothic one.
 bool usesMincho(qint16 fontMode, qint16 code);
 
+// The black pixels of a rendered cell: bit i of row j is pixel (i, j) of the work surface.
+struct Glyph {
+    std::array<uint16_t, kCell> rows{};
+};
+
+// Reads the pure black pixels of the work surface (its top-left 16 x 16 pixels).
+Glyph glyphOf(const QImage& work);
+
 // The hidden 16 x 16 surface a cell is rendered on: white, with black text drawn unsmoothed so
 // that every stroke pixel is exactly black.
 class WorkSurface {
@@ -53,15 +64,29 @@ public:
     const QImage& image() const { return image_; }
     const QFont& font(bool mincho) const { return mincho ? mincho_ : gothic_; }
 
+    // Cells already rendered, by their text, font rule and weight, which are all a cell's dots
+    // depend on: a long name repeats its characters many times, and each is rendered once.
+    struct Cell {
+        Glyph glyph;
+        bool transpose = false;
+    };
+    const Cell* findCell(const QString& text, qint16 fontMode) const;
+    const Cell& keepCell(const QString& text, qint16 fontMode, const Cell& cell);
+
 private:
     QImage image_;
     QFont gothic_;
     QFont mincho_;
+    bool bold_ = false;
+    QHash<QString, Cell> cells_;
 };
 
 // Sets one strip pixel in colour for every pure black pixel of work: pixel (i, j) goes to
 // (X + 2i, y + 2j), or to (X + 2j, y + 2i) when transposed. Dots only add; pixels off the strip are
 // dropped.
 void sample(const QImage& work, bool transpose, QImage& strip, int X, int y, QRgb colour);
+
+// The same from the black pixels already read.
+void stamp(const Glyph& glyph, bool transpose, QImage& strip, int X, int y, QRgb colour);
 
 } // namespace dot16
