@@ -14,6 +14,8 @@ packages=(
   fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fontconfig
   # end-to-end runs of the real window
   xvfb xauth xdotool imagemagick
+  # checking the package's menu entry and AppStream metadata
+  desktop-file-utils appstream
   # Qt's own Japanese texts for the standard dialogs
   qt6-translations-l10n
   # sound: one output device, WAV through SDL, MIDI through FluidSynth and a GM SoundFont

@@ -8,6 +8,8 @@ int main(int argc, char* argv[]) {
     BoardApplication a(argc, argv);
     // The process ends through the panel's quit question only.
     a.setQuitOnLastWindowClosed(false);
+    // The windows belong to the menu entry 604.desktop (its name and icon in task bars).
+    QGuiApplication::setDesktopFileName(QStringLiteral("604"));
     fonts::installSubstitutions();
     platform::installQtTranslations();
     // Before the windows: the speech voice and the sound slots are the audio output's from the start.

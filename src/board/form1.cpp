@@ -3,6 +3,7 @@
 #include "app/forms.h"
 #include "app/mdl604_000.h"
 #include "app/route_state.h"
+#include "app/session.h"
 #include "board/board_layout.h"
 #include "board/builtin_panel.h"
 #include "board/fare_rules.h"
@@ -19,6 +20,7 @@
 #include "platform/screens.h"
 #include "platform/twips.h"
 #include "settings/mdl_ini_io.h"
+#include "settings/settings_location.h"
 #include "settings/settings_record.h"
 
 #include <QCloseEvent>
@@ -52,6 +54,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(twips::size(10665, 3405));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    createFace();
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer2.setObjectName(QStringLiteral("Timer2"));
     Timer1.setInterval(1000);
@@ -64,7 +68,7 @@ Form1::~Form1() = default;
 
 void Form1::layoutControls() {
     for (int i = 0; i <= 40; ++i) {
-        Degit[i] = new K_Degit(this);
+        Degit[i] = new K_Degit(face());
         Degit[i]->setObjectName(indexed("Degit", i));
         connect(Degit[i], &K_Degit::DblClick, this, [this, i] { Degit_DblClick(i); });
         if (i == 0) {
@@ -76,14 +80,14 @@ void Form1::layoutControls() {
     }
     static const int clockLefts[2] = {5445, 5850};
     for (int i = 0; i < 2; ++i) {
-        TimeDegit[i] = new K_Degit(this);
+        TimeDegit[i] = new K_Degit(face());
         TimeDegit[i]->setObjectName(indexed("TimeDegit", i));
         TimeDegit[i]->setKeta(2);
         TimeDegit[i]->setGeometry(twips::rect(clockLefts[i], -105, 390, 300));
         TimeDegit[i]->hide();
     }
     for (int i = 0; i <= 20; ++i) {
-        shpNumLamp[i] = new LampShape(this);
+        shpNumLamp[i] = new LampShape(face());
         shpNumLamp[i]->setObjectName(indexed("shpNumLamp", i));
         if (i == 0) {
             shpNumLamp[i]->setGeometry(board::layout::Pixels(board::layout::kSpareLamp));
@@ -94,7 +98,7 @@ void Form1::layoutControls() {
             shpNumLamp[i]->setBackColor(i == 1 ? board::kLampDark : colors::RGB(128, 0, 0));
         }
     }
-    ChimeiCtl = new ChimeiCtl_BT(this);
+    ChimeiCtl = new ChimeiCtl_BT(face());
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
     ChimeiCtl->setGeometry(board::layout::Pixels(board::layout::kStrip));
     // The board's strip is flat, with warm dots.
@@ -106,7 +110,7 @@ void Form1::layoutControls() {
     // The ticket-number labels lie beyond the right edge on this board: the panel picture prints
     // the numbers instead.
     for (int i = 0; i <= 40; ++i) {
-        auto* l = new QLabel(this);
+        auto* l = new QLabel(face());
         l->setObjectName(indexed("lblSeiriNum", i));
         l->setAlignment(Qt::AlignCenter);
         l->setAttribute(Qt::WA_TranslucentBackground);
@@ -123,7 +127,7 @@ void Form1::layoutControls() {
     }
     static const int holderTops[3] = {4110, 4200, 4650};
     for (int i = 0; i < 3; ++i) {
-        imgRes[i] = new QLabel(this);
+        imgRes[i] = new QLabel(face());
         imgRes[i]->setObjectName(indexed("imgRes", i));
         imgRes[i]->move(0, twips::toPx(holderTops[i]));
         imgRes[i]->hide();
@@ -151,18 +155,20 @@ void Form1::Form_Load() {
     const QRect s = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     move(s.topLeft());
     forms::frmCtl().PlaceAtBottomRight(s);
-    // 8. Rounded corners; the shape belongs to the window from now on.
-    setMask(RoundedShape(rect()));
+    // 8. Rounded corners (at the size the user chose last); the shape belongs to the window from
+    // now on.
+    zoom_ = board::ReadZoom(settings::BoardViewFile(app::ModelNumber()));
+    applyView();
     // 9.
     update();
     // 10.
     mdlIniIo::ReadIniInfo();
 }
 
-QRegion Form1::RoundedShape(const QRect& client) {
+QRegion Form1::RoundedShape(const QRect& client, int factor) {
     // A rounded rectangle from (0, 0) to (right, bottom) with a 7 x 7 pixel corner ellipse.
     QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, client.width(), client.height()), 3.5, 3.5);
+    path.addRoundedRect(QRectF(0, 0, client.width(), client.height()), 3.5 * factor, 3.5 * factor);
     return QRegion(path.toFillPolygon().toPolygon());
 }
 
@@ -172,8 +178,10 @@ void Form1::DeleteRgn() {
 }
 
 void Form1::GetFormInfo(settings::SettingsRecord& r) {
-    r.BoardLeft = twips::fromPx(frameGeometry().left());
-    r.BoardTop = twips::fromPx(frameGeometry().top());
+    // Full screen, the board keeps the place it will go back to.
+    const QPoint at = fullScreen_ ? normalPos_ : frameGeometry().topLeft();
+    r.BoardLeft = twips::fromPx(at.x());
+    r.BoardTop = twips::fromPx(at.y());
 }
 
 void Form1::SetFormInfo(const settings::SettingsRecord& r) {
@@ -186,14 +194,7 @@ void Form1::SetFormInfo(const settings::SettingsRecord& r) {
 
 void Form1::setPicture(const QImage& picture) {
     picture_ = picture;
-    update();
-}
-
-void Form1::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(128, 128, 128));
-    if (!picture_.isNull())
-        p.drawImage(0, 0, picture_);
+    face()->update();
 }
 
 void Form1::Degit_DblClick(int index) {
@@ -246,26 +247,6 @@ void Form1::Timer1_Timer() {
     const QString t = platform::clock().now().time().toString(QStringLiteral("HH:mm:ss"));
     TimeDegit[0]->setValue(t.mid(0, 2).toInt());
     TimeDegit[1]->setValue(t.mid(3, 2).toInt());
-}
-
-void Form1::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton)
-        return;
-    // The window manager moves the borderless window as if grabbed by a title bar; without one,
-    // the board moves itself.
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    dragging_ = true;
-    dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
-}
-
-void Form1::mouseMoveEvent(QMouseEvent* e) {
-    if (dragging_ && (e->buttons() & Qt::LeftButton))
-        move(e->globalPosition().toPoint() - dragOffset_);
-}
-
-void Form1::mouseReleaseEvent(QMouseEvent*) {
-    dragging_ = false;
 }
 
 void Form1::closeEvent(QCloseEvent* e) {

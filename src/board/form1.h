@@ -1,6 +1,7 @@
 #pragma once
 // The fare board as passengers see it: a borderless window with the panel picture, forty fare
 // cells, twenty number lamps, the stop-name strip and the (hidden) clock.
+#include "board/board_view.h"
 #include "board/fare_page.h"
 #include "platform/board_timer.h"
 
@@ -15,6 +16,7 @@ class ChimeiCtl_BT;
 class K_Degit;
 class LampShape;
 class QLabel;
+class QMenu;
 
 class Form1 : public QWidget {
     Q_OBJECT
@@ -57,20 +59,59 @@ public:
     void setPicture(const QImage& picture);
     const QImage& picture() const { return picture_; }
 
-    // The rounded shape set at start-up, in window pixels.
-    static QRegion RoundedShape(const QRect& client);
+    // The rounded shape set at start-up, in window pixels; enlarged, the corners grow with it.
+    static QRegion RoundedShape(const QRect& client, int factor = 1);
+
+    // The board on screen: its face enlarged by a whole factor 1..4 (remembered in the board's own
+    // settings file), or full screen at the largest whole factor that fits. The face's controls
+    // keep their own 1x places; the window maps clicks to them and draws them enlarged.
+    int Zoom() const { return zoom_; }
+    void SetZoom(int factor);
+    bool FullScreen() const { return fullScreen_; }
+    void SetFullScreen(bool on);
+    const board::ViewPlacement& view() const { return view_; }
+    // The face: a window of its own that is never put on screen, holding the controls.
+    QWidget* face() const;
+    // F11 (full screen on and off), Escape (leave full screen), Ctrl+1..Ctrl+4 (zoom), from the
+    // board's or the control panel's keyboard. True when the key was one of them.
+    bool ViewKey(const QKeyEvent* e);
+    // The context menu of the board's face: "表示倍率" x1..x4 and "全画面表示".
+    QMenu* ViewMenu(QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
     void closeEvent(QCloseEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class Face;
+
+    void createFace();
     void layoutControls();
+    void applyView();
+    void watchFace(QWidget* w);
+    // Hands a mouse event to the face's control under it (or, after a press, to the control that
+    // took the press); true when the control accepted it.
+    bool forwardMouse(QMouseEvent* e);
+    void startDrag(QMouseEvent* e);
 
     QImage picture_;
+    Face* face_ = nullptr;
+    board::ViewPlacement view_;
+    int zoom_ = 1;
+    bool fullScreen_ = false;
+    QPoint normalPos_;
+    bool rendering_ = false;
+    QWidget* mouseTarget_ = nullptr;
     bool dragging_ = false;
     QPoint dragOffset_;
 };

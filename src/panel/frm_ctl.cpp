@@ -562,6 +562,11 @@ void frmCtl::Command8_Click() {
 }
 
 void frmCtl::keyPressEvent(QKeyEvent* e) {
+    // The board's size and full screen answer the panel's keyboard as well as the board's.
+    if (forms::Form1().ViewKey(e)) {
+        e->accept();
+        return;
+    }
     const int key = e->key();
     if (key >= Qt::Key_0 && key <= Qt::Key_9 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         CommandButton1[key - Qt::Key_0]->click();

@@ -10,6 +10,7 @@
 #include "platform/file_access.h"
 #include "platform/message_box.h"
 #include "platform/vb_error.h"
+#include "settings/settings_location.h"
 #include "settings/settings_record.h"
 
 #include <QCoreApplication>
@@ -86,7 +87,10 @@ void restoreCells(const settings::SettingsRecord& r) {
 QString SettingsFilePath() {
     if (!pathOverride.isEmpty())
         return pathOverride;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(app::ModelNumber() + QStringLiteral(".in4"));
+    // Beside the program when its folder can be written, else in the user's configuration folder.
+    const QString model = app::ModelNumber();
+    return settings::ChooseSettingsFile(QCoreApplication::applicationDirPath(),
+                                        model + QStringLiteral(".in4"), settings::UserConfigFolder(model));
 }
 
 void setSettingsFilePath(const QString& path) {

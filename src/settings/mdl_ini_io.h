@@ -1,5 +1,6 @@
 #pragma once
-// The settings file beside the program (model number + ".in4"): read once at the end of start-up,
+// The settings file (model number + ".in4"), beside the program or, for an installed copy whose
+// folder cannot be written, in the user's configuration folder: read once at the end of start-up,
 // written once at an orderly quit.
 #include <QString>
 
@@ -12,7 +13,8 @@ void ReadIniInfo();
 // record goes to a temporary file first, so a failed write leaves the previous file whole.
 void WriteIniInfo();
 
-// The file: beside the program, unless a test points it elsewhere (an empty text puts it back).
+// The file: beside the program when its folder is writable, else the same name in the user's
+// configuration folder, unless a test points it elsewhere (an empty text puts it back).
 QString SettingsFilePath();
 void setSettingsFilePath(const QString& path);
 

@@ -21,6 +21,8 @@ mkdir -p "$out/bin"
 cp "$program" "$out/bin/604"
 
 cd "$demo"
+# The board at its own size whatever the user chose: a configuration folder of the run's own.
+export XDG_CONFIG_HOME="$out/config"
 SDL_AUDIODRIVER=dummy "$out/bin/604" >"$out/program.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT

@@ -5,6 +5,7 @@
 #include "options/frm_option.h"
 #include "panel/frm_ctl.h"
 #include "settings/mdl_ini_io.h"
+#include "settings/settings_location.h"
 #include "settings/settings_record.h"
 #include "support/fare_file_builder.h"
 
@@ -23,12 +24,15 @@ void SessionTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
     // Never the file beside the test program: each test starts as a first start.
     mdlIniIo::setSettingsFilePath(dir.filePath(QStringLiteral("604.in4")));
+    // Nor the user's own board size.
+    settings::setUserConfigFolder(dir.filePath(QStringLiteral("config/604")));
     session = std::make_unique<app::Session>();
 }
 
 void SessionTest::TearDown() {
     session.reset();
     mdlIniIo::setSettingsFilePath(QString());
+    settings::setUserConfigFolder(QString());
     platform::setMci(nullptr);
     platform::setSpeechVoice(nullptr);
     platform::setSpeechEngineFactory({});

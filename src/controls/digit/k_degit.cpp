@@ -259,16 +259,45 @@ const QImage& litGlyph(qint16 style, qint16 size, bool bold, QChar c, quint32 li
     return *cache.insert(key, glyph);
 }
 
+// The same drawing as the cached images compose, straight onto a painter that enlarges it (a zoomed
+// board, a high-density screen), so the segments are drawn at the larger size instead of blown up.
+void paintDigits(QPainter& p, qint16 style, qint16 size, bool bold, int keta, const QString& text, int right,
+                 quint32 unlit, quint32 lit) {
+    const QSize cell = K_Degit::DigitCell(size);
+    const Face& face = faceFor(style, size, bold);
+    p.setFont(face.font);
+    p.setPen(colors::toQColor(unlit));
+    const QString eight = QStringLiteral("8");
+    for (int i = 0; i < keta; ++i)
+        p.drawText(QPointF(i * cell.width(), face.baseline), eight);
+    p.setPen(colors::toQColor(lit));
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char(' ') || c == QLatin1Char('!'))
+            continue;
+        const int x = right - static_cast<int>(n - i) * cell.width();
+        p.save();
+        p.setClipRect(QRect(QPoint(x, 0), cell), Qt::IntersectClip);
+        p.drawText(QPointF(x, face.baseline), QString(c));
+        p.restore();
+    }
+}
+
 } // namespace
 
 void K_Degit::Draw(const QVariant& value, quint32 unlit, quint32 lit) {
     if (image_.size() != size())
         image_ = QImage(size(), QImage::Format_RGB32);
     image_.fill(colors::toQColor(backColor_));
+    drawnText_.clear();
+    drawnUnlit_ = unlit;
+    drawnLit_ = lit;
     if (keta_ > 0) {
         const QString text =
             degit::DisplayText(value, drawnModes_.zeroMode, drawnModes_.fillZero, drawnModes_.shift)
                 .right(keta_);
+        drawnText_ = text;
         const int w = DigitCell(degitSize_).width();
         QPainter p(&image_);
         p.drawImage(0, 0, unlitRow(degitStyle_, degitSize_, digitBold_, keta_, backColor_, unlit));
@@ -292,6 +321,12 @@ void K_Degit::paintEvent(QPaintEvent*) {
     // Drawn from the persistent image only; a larger cell than the image shows its background.
     if (image_.size() != size())
         p.fillRect(rect(), colors::toQColor(backColor_));
+    if (p.deviceTransform().m11() > 1.0 && keta_ > 0) {
+        p.fillRect(QRect(QPoint(0, 0), image_.size()), colors::toQColor(backColor_));
+        paintDigits(p, degitStyle_, degitSize_, digitBold_, keta_, drawnText_, image_.width(), drawnUnlit_,
+                    drawnLit_);
+        return;
+    }
     p.drawImage(0, 0, image_);
 }
 

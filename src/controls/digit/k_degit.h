@@ -107,4 +107,7 @@ private:
     } drawnModes_;
     mutable QImage image_;
     mutable Pending pending_ = Pending::Blank;
+    // What the image shows, for drawing it again at a larger scale.
+    QString drawnText_;
+    quint32 drawnUnlit_ = 0, drawnLit_ = 0;
 };

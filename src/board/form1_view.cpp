@@ -1,0 +1,266 @@
+// The board window on screen: the face with its controls lives in a window that is never shown on
+// screen, at the board's own 711 x 227 pixels; the board window draws it enlarged by a whole
+// factor and hands mouse presses to the control under them. So every control, every saved place
+// and every click keeps the board's own 1x coordinates, at every size.
+#include "app/session.h"
+#include "board/form1.h"
+#include "settings/settings_location.h"
+
+#include <QActionGroup>
+#include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+class Form1::Face : public QWidget {
+public:
+    explicit Face(Form1& board) : QWidget(&board, Qt::Window | Qt::FramelessWindowHint), board_(board) {
+        setObjectName(QStringLiteral("BoardFace"));
+        setAttribute(Qt::WA_DontShowOnScreen);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFixedSize(board::kFaceSize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        // The background picture at natural size from the top-left; the rest is grey.
+        QPainter p(this);
+        p.fillRect(e->rect(), QColor(128, 128, 128));
+        if (!board_.picture().isNull())
+            p.drawImage(0, 0, board_.picture());
+    }
+
+private:
+    Form1& board_;
+};
+
+void Form1::createFace() {
+    face_ = new Face(*this);
+}
+
+QWidget* Form1::face() const {
+    return face_;
+}
+
+void Form1::watchFace(QWidget* w) {
+    w->installEventFilter(this);
+    for (QWidget* child : w->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded) {
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            watchFace(child);
+    } else if (event->type() == QEvent::Paint && !rendering_) {
+        // Whatever the face repaints, the window redraws enlarged.
+        auto* w = static_cast<QWidget*>(watched);
+        const QRect r = static_cast<QPaintEvent*>(event)->rect();
+        const QRect onFace = w == face_ ? r : QRect(w->mapTo(face_, r.topLeft()), r.size());
+        update(view_.toWindow(onFace));
+    } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
+               watched != face_) {
+        // A moved control (the scrolling strip) is copied, not repainted: redraw its parent's area.
+        QWidget* parent = static_cast<QWidget*>(watched)->parentWidget();
+        if (parent) {
+            const QRect onFace =
+                parent == face_ ? parent->rect() : QRect(parent->mapTo(face_, QPoint(0, 0)), parent->size());
+            update(view_.toWindow(onFace));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    const QRect faceOnWindow = view_.toWindow(QRect(QPoint(0, 0), board::kFaceSize));
+    if (!faceOnWindow.contains(e->rect())) {
+        // Full screen: a black field around the board.
+        p.setClipRegion(e->region().subtracted(faceOnWindow));
+        p.fillRect(rect(), Qt::black);
+        p.setClipping(false);
+    }
+    // Whole factors without smoothing: the panel picture and the dots become sharp pixel blocks,
+    // while the digit cells, lamps and text draw themselves at the larger size.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.translate(view_.origin);
+    p.scale(view_.factor, view_.factor);
+    const QRect dirty = QRect(view_.facePixel(e->rect().topLeft()), view_.facePixel(e->rect().bottomRight()))
+                            .adjusted(-1, -1, 1, 1) &
+                        face_->rect();
+    rendering_ = true;
+    face_->render(&p, dirty.topLeft(), QRegion(dirty), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    rendering_ = false;
+}
+
+void Form1::applyView() {
+    if (fullScreen_) {
+        view_ = board::FullScreenPlacement(size());
+        clearMask();
+    } else {
+        view_ = board::Enlarged(zoom_);
+        setFixedSize(view_.windowSize());
+        setMask(RoundedShape(rect(), view_.factor));
+    }
+    update();
+}
+
+void Form1::SetZoom(int factor) {
+    zoom_ = board::ClampZoom(factor);
+    board::WriteZoom(settings::BoardViewFile(app::ModelNumber()), zoom_);
+    if (!fullScreen_)
+        applyView();
+}
+
+void Form1::SetFullScreen(bool on) {
+    if (on == fullScreen_)
+        return;
+    if (on) {
+        normalPos_ = frameGeometry().topLeft();
+        fullScreen_ = true;
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        showFullScreen();
+        // Without a window manager to honour the request, the board covers its screen itself.
+        if (QScreen* s = screen())
+            setGeometry(s->geometry());
+    } else {
+        fullScreen_ = false;
+        showNormal();
+        move(normalPos_);
+    }
+    applyView();
+}
+
+void Form1::resizeEvent(QResizeEvent*) {
+    // The window manager decides the full-screen size.
+    if (fullScreen_)
+        applyView();
+}
+
+bool Form1::ViewKey(const QKeyEvent* e) {
+    const int key = e->key();
+    if (key == Qt::Key_F11) {
+        SetFullScreen(!fullScreen_);
+        return true;
+    }
+    if (key == Qt::Key_Escape && fullScreen_) {
+        SetFullScreen(false);
+        return true;
+    }
+    if ((e->modifiers() & Qt::ControlModifier) && key >= Qt::Key_1 && key <= Qt::Key_0 + board::kMaxZoom) {
+        SetZoom(key - Qt::Key_0);
+        return true;
+    }
+    return false;
+}
+
+QMenu* Form1::ViewMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("mnuBoardView"));
+    QMenu* sizes = menu->addMenu(QStringLiteral("表示倍率"));
+    sizes->setObjectName(QStringLiteral("mnuZoom"));
+    auto* group = new QActionGroup(sizes);
+    for (int f = board::kMinZoom; f <= board::kMaxZoom; ++f) {
+        QAction* a = sizes->addAction(QStringLiteral("×%1").arg(f));
+        a->setObjectName(QStringLiteral("mnuZoom(%1)").arg(f));
+        a->setCheckable(true);
+        a->setChecked(f == zoom_);
+        a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + f)));
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, f] { SetZoom(f); });
+    }
+    QAction* full = menu->addAction(QStringLiteral("全画面表示"));
+    full->setObjectName(QStringLiteral("mnuFullScreen"));
+    full->setCheckable(true);
+    full->setChecked(fullScreen_);
+    full->setShortcut(QKeySequence(Qt::Key_F11));
+    connect(full, &QAction::triggered, this, [this](bool on) { SetFullScreen(on); });
+    return menu;
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu* menu = ViewMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+void Form1::keyPressEvent(QKeyEvent* e) {
+    if (ViewKey(e))
+        e->accept();
+    else
+        QWidget::keyPressEvent(e);
+}
+
+void Form1::showEvent(QShowEvent*) {
+    if (!face_->isVisible()) {
+        watchFace(face_);
+        face_->show();
+    }
+}
+
+void Form1::hideEvent(QHideEvent*) {
+    // Full screen or back is a hide and show of its own; only a real hide takes the face away.
+    if (!fullScreen_ && !isVisible())
+        face_->hide();
+}
+
+bool Form1::forwardMouse(QMouseEvent* e) {
+    const QPointF onFace = view_.toFace(e->position());
+    const QPoint pixel = view_.facePixel(e->position());
+    const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+    if (press)
+        mouseTarget_ = face_->rect().contains(pixel) ? face_->childAt(pixel) : nullptr;
+    QWidget* target = mouseTarget_;
+    if (e->type() == QEvent::MouseButtonRelease && !(e->buttons() & Qt::AllButtons))
+        mouseTarget_ = nullptr;
+    if (!target)
+        return false;
+    QMouseEvent copy(e->type(), target->mapFrom(face_, onFace), e->scenePosition(), e->globalPosition(),
+                     e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
+    copy.setTimestamp(e->timestamp());
+    QCoreApplication::sendEvent(target, &copy);
+    return copy.isAccepted();
+}
+
+void Form1::startDrag(QMouseEvent* e) {
+    // Full screen has nowhere to go.
+    if (e->button() != Qt::LeftButton || fullScreen_)
+        return;
+    // The window manager moves the borderless window as if grabbed by a title bar; without one,
+    // the board moves itself.
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    dragging_ = true;
+    dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void Form1::mousePressEvent(QMouseEvent* e) {
+    if (!forwardMouse(e))
+        startDrag(e);
+}
+
+void Form1::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (!forwardMouse(e))
+        startDrag(e);
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* e) {
+    if (dragging_ && (e->buttons() & Qt::LeftButton))
+        move(e->globalPosition().toPoint() - dragOffset_);
+    else
+        forwardMouse(e);
+}
+
+void Form1::mouseReleaseEvent(QMouseEvent* e) {
+    dragging_ = false;
+    forwardMouse(e);
+}

@@ -1,0 +1,59 @@
+// Placing the board's face on screen: whole factors, full screen centred, the zoom file.
+#include "board/board_view.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(BoardView, FullScreenTakesTheLargestWholeFactorThatFitsCentred) {
+    struct Case {
+        QSize area;
+        int factor;
+        QPoint origin;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, 2, {249, 313}}, // width decides
+        {{3840, 2160}, 5, {142, 512}}, // beyond the menu's x4
+        {{1422, 454}, 2, {0, 0}},      // exactly twice
+        {{1421, 2000}, 1, {355, 886}}, // one pixel short of twice
+        {{711, 227}, 1, {0, 0}},
+        {{640, 480}, 1, {-35, 126}}, // smaller than the board: still 1x, centred
+    };
+    for (const Case& c : cases) {
+        const board::ViewPlacement v = board::FullScreenPlacement(c.area);
+        EXPECT_EQ(v.factor, c.factor) << c.area.width() << "x" << c.area.height();
+        EXPECT_EQ(v.origin, c.origin) << c.area.width() << "x" << c.area.height();
+    }
+}
+
+TEST(BoardView, MapsBetweenTheFaceAndTheWindow) {
+    board::ViewPlacement v{3, QPoint(10, 20)};
+    EXPECT_EQ(v.toWindow(QRect(109, 36, 52, 20)), QRect(337, 128, 156, 60));
+    EXPECT_EQ(v.toFace(QPointF(337, 128)), QPointF(109, 36));
+    // Every window pixel of an enlarged face pixel belongs to that face pixel, none to the next.
+    EXPECT_EQ(v.facePixel(QPointF(339.9, 130.9)), QPoint(109, 36));
+    EXPECT_EQ(v.facePixel(QPointF(340, 131)), QPoint(110, 37));
+    EXPECT_EQ(v.facePixel(QPointF(9, 19)), QPoint(-1, -1)) << "left of the face, on the black field";
+    EXPECT_EQ(board::Enlarged(4).windowSize(), QSize(2844, 908));
+    EXPECT_EQ(board::Enlarged(0).factor, 1) << "out of range is 1x";
+    EXPECT_EQ(board::Enlarged(5).factor, 1);
+}
+
+TEST(BoardView, ZoomFileRoundTripsAndFallsBackTo1x) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("not-yet/604/board.ini"));
+    EXPECT_EQ(board::ReadZoom(path), 1) << "no file yet";
+    ASSERT_TRUE(board::WriteZoom(path, 3)) << "the folder is made";
+    EXPECT_EQ(board::ReadZoom(path), 3);
+    for (const char* text : {"[board]\nzoom=9\n", "[board]\nzoom=two\n", "", "\xff\xfe garbage"}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        EXPECT_EQ(board::ReadZoom(path), 1) << text;
+    }
+}
+
+} // namespace
