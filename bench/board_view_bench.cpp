@@ -57,16 +57,3 @@ void BM_StripScrollStep(benchmark::State& state) {
 BENCHMARK(BM_StripScrollStep)->DenseRange(1, 4)->ArgNames({"zoom"})->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    fonts::installSubstitutions();
-    app::setModelNumber(QStringLiteral("604"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -127,15 +127,6 @@ void BM_ReadStopsLargestCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadStopsLargestCsv)->Unit(benchmark::kMillisecond);
 
-// Anything but white on the preview's white ticket.
-bool drawsOnWhite(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
-                return true;
-    return false;
-}
-
 class NoPump final : public platform::EventPump {
 public:
     void doEvents() override {}
@@ -233,14 +224,3 @@ void BM_FortyCellsRedraw(benchmark::State& state) {
 BENCHMARK(BM_FortyCellsRedraw)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    fonts::installSubstitutions();
-    app::setModelNumber(QStringLiteral("604"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -203,17 +203,3 @@ void BM_WholeSentence(benchmark::State& state) {
 BENCHMARK(BM_WholeSentence)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The component's own settings of this run, not the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    fonts::installSubstitutions();
-    app::setModelNumber(QStringLiteral("604"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

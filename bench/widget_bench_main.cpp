@@ -1,0 +1,23 @@
+// The main of the benchmarks that need windows: an offscreen Qt application with the board's faces
+// and model number, and configuration folders of the run's own, never the user's.
+#include "app/session.h"
+#include "platform/fonts.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    fonts::installSubstitutions();
+    app::setModelNumber(QStringLiteral("604"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
