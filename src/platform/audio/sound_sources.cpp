@@ -30,11 +30,11 @@ void resetSynth(fluid_synth_t* synth) {
 // and the output is cut at the converted length.
 class PcmSource final : public AudioSource {
 public:
-    PcmSource(Uint8* wav, Uint32 length, const SDL_AudioSpec& spec, SDL_AudioStream* stream, int sampleRate)
-        : wav_(wav), spec_(spec), stream_(stream) {
-        frameBytes_ = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    PcmSource(Uint8* wav, Uint32 length, const SDL_AudioSpec& layout, SDL_AudioStream* stream, int sampleRate)
+        : wav_(wav), layout_(layout), stream_(stream) {
+        frameBytes_ = SDL_AUDIO_BITSIZE(layout.format) / 8 * layout.channels;
         length_ = length / frameBytes_ * frameBytes_;
-        total_ = (static_cast<int64_t>(length_ / frameBytes_) * sampleRate + spec.freq / 2) / spec.freq;
+        total_ = (static_cast<int64_t>(length_ / frameBytes_) * sampleRate + layout.freq / 2) / layout.freq;
     }
     ~PcmSource() override {
         SDL_FreeAudioStream(stream_);
@@ -51,7 +51,7 @@ public:
                 SDL_AudioStreamPut(stream_, wav_ + fed_, static_cast<int>(chunk));
                 fed_ += chunk;
             } else if (!padded_) {
-                const std::vector<Uint8> silence(4096 * frameBytes_, spec_.format == AUDIO_U8 ? 0x80 : 0);
+                const std::vector<Uint8> silence(4096 * frameBytes_, layout_.format == AUDIO_U8 ? 0x80 : 0);
                 SDL_AudioStreamPut(stream_, silence.data(), static_cast<int>(silence.size()));
                 SDL_AudioStreamFlush(stream_);
                 padded_ = true;
@@ -74,7 +74,7 @@ public:
 private:
     Uint8* wav_;
     Uint32 length_ = 0;
-    SDL_AudioSpec spec_;
+    SDL_AudioSpec layout_;
     SDL_AudioStream* stream_;
     Uint32 frameBytes_ = 1;
     int64_t total_ = 0;
@@ -201,21 +201,21 @@ std::unique_ptr<AudioSource> LoadWave(const QString& path, int sampleRate) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
     if (!rw)
         return nullptr;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec layout;
     Uint8* wav = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &wav, &length))
+    if (!SDL_LoadWAV_RW(rw, 1, &layout, &wav, &length))
         return nullptr;
-    const Uint32 frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    const Uint32 frameBytes = SDL_AUDIO_BITSIZE(layout.format) / 8 * layout.channels;
     SDL_AudioStream* stream = frameBytes && length >= frameBytes
-                                  ? SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+                                  ? SDL_NewAudioStream(layout.format, layout.channels, layout.freq, AUDIO_F32SYS,
                                                        AudioMixer::kChannels, sampleRate)
                                   : nullptr;
     if (!stream) {
         SDL_FreeWAV(wav);
         return nullptr;
     }
-    return std::make_unique<PcmSource>(wav, length, spec, stream, sampleRate);
+    return std::make_unique<PcmSource>(wav, length, layout, stream, sampleRate);
 }
 
 MidiEngine::MidiEngine(int sampleRate, const QString& soundFont) : rate_(sampleRate) {
