@@ -4,6 +4,9 @@
 // and every click keeps the board's own 1x coordinates, at every size.
 #include "app/session.h"
 #include "board/form1.h"
+#include "board/strip_screen.h"
+#include "controls/chimei/chimei_ctl_bt.h"
+#include "platform/x_strip_window.h"
 #include "settings/settings_location.h"
 
 #include <QActionGroup>
@@ -45,6 +48,29 @@ void Form1::createFace() {
     face_ = new Face(*this);
 }
 
+const platform::XStripWindow* Form1::stripWindow() const {
+    return stripScreen_ ? &stripScreen_->window() : nullptr;
+}
+
+void Form1::placeStrip() {
+    if (!stripScreen_)
+        return;
+    ChimeiStrip* strip = ChimeiCtl->Picture1;
+    // What of the strip shows: its widget clipped by the viewport, the control and the face, less
+    // anything on the face above it. Drawn enlarged only in whole pixels; anything else, or an
+    // opening that is not one rectangle, is left to the toolkit's painting.
+    const QRegion visible = strip->isVisible() ? strip->visibleRegion() : QRegion();
+    const qreal ratio = devicePixelRatio();
+    if (visible.rectCount() > 1 || ratio != 1.0) {
+        stripScreen_.reset();
+        update();
+        return;
+    }
+    const QRect view = visible.boundingRect();
+    const QPoint onHost = view_.toWindow(QRect(strip->mapTo(face_, view.topLeft()), view.size())).topLeft();
+    stripScreen_->window().place(view, onHost, view_.factor);
+}
+
 QWidget* Form1::face() const {
     return face_;
 }
@@ -68,6 +94,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                 event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
                watched != face_) {
+        placeStrip();
         // A moved control (the scrolling strip) is copied, not repainted: redraw its parent's area.
         QWidget* parent = static_cast<QWidget*>(watched)->parentWidget();
         if (parent) {
@@ -110,6 +137,7 @@ void Form1::applyView() {
         setFixedSize(view_.windowSize());
         setMask(RoundedShape(rect(), view_.factor));
     }
+    placeStrip();
     update();
 }
 
@@ -205,6 +233,19 @@ void Form1::showEvent(QShowEvent*) {
         watchFace(face_);
         face_->show();
     }
+    if (!stripScreen_ && devicePixelRatio() == 1.0)
+        if (auto window = platform::XStripWindow::create(windowHandle()))
+            stripScreen_ = std::make_unique<board::StripScreen>(*ChimeiCtl->Picture1, std::move(window));
+    placeStrip();
+}
+
+bool Form1::event(QEvent* e) {
+    // A new native window for the board takes the strip's opening with the old one.
+    if (e->type() == QEvent::WinIdChange && stripScreen_) {
+        stripScreen_.reset();
+        update();
+    }
+    return QWidget::event(e);
 }
 
 void Form1::hideEvent(QHideEvent*) {
