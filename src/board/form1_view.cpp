@@ -52,6 +52,16 @@ const platform::XStripWindow* Form1::stripWindow() const {
     return stripScreen_ ? &stripScreen_->window() : nullptr;
 }
 
+namespace {
+
+// The window's pixels per face pixel at this zoom when they are whole, else 0.
+int wholeScale(qreal ratio, int factor) {
+    const int whole = qRound(ratio);
+    return qFuzzyCompare(ratio, static_cast<qreal>(whole)) && whole >= 1 ? whole * factor : 0;
+}
+
+} // namespace
+
 void Form1::placeStrip() {
     if (!stripScreen_)
         return;
@@ -61,14 +71,16 @@ void Form1::placeStrip() {
     // opening that is not one rectangle, is left to the toolkit's painting.
     const QRegion visible = strip->isVisible() ? strip->visibleRegion() : QRegion();
     const qreal ratio = devicePixelRatio();
-    if (visible.rectCount() > 1 || ratio != 1.0) {
+    const int scale = wholeScale(ratio, view_.factor);
+    if (visible.rectCount() > 1 || scale == 0) {
         stripScreen_.reset();
         update();
         return;
     }
     const QRect view = visible.boundingRect();
-    const QPoint onHost = view_.toWindow(QRect(strip->mapTo(face_, view.topLeft()), view.size())).topLeft();
-    stripScreen_->window().place(view, onHost, view_.factor);
+    const QPoint onWindow = view_.toWindow(QRect(strip->mapTo(face_, view.topLeft()), view.size())).topLeft();
+    // The server counts in the screen's own pixels.
+    stripScreen_->window().place(view, onWindow * qRound(ratio), scale);
 }
 
 QWidget* Form1::face() const {
@@ -233,9 +245,12 @@ void Form1::showEvent(QShowEvent*) {
         watchFace(face_);
         face_->show();
     }
-    if (!stripScreen_ && devicePixelRatio() == 1.0)
-        if (auto window = platform::XStripWindow::create(windowHandle()))
+    if (!stripScreen_ && wholeScale(devicePixelRatio(), 1))
+        if (auto window = platform::XStripWindow::create(windowHandle())) {
             stripScreen_ = std::make_unique<board::StripScreen>(*ChimeiCtl->Picture1, std::move(window));
+            // Another screen may count its pixels otherwise.
+            connect(windowHandle(), &QWindow::screenChanged, this, &Form1::placeStrip, Qt::UniqueConnection);
+        }
     placeStrip();
 }
 
