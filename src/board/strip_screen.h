@@ -19,6 +19,7 @@ public:
 
     void stripChanged() override { window_->pictureChanged(back()); }
     void stripMoved() override { window_->moveTo(strip_.y()); }
+    void stripRefresh() override { window_->drawNow(); }
     platform::XStripWindow& window() { return *window_; }
 
 private:

@@ -173,6 +173,12 @@ void XStripWindow::moveTo(int top) {
         draw();
 }
 
+void XStripWindow::drawNow() {
+    changePending_ = false;
+    drawn_ = false;
+    draw();
+}
+
 void XStripWindow::exposed() {
     drawn_ = false;
     if (!changePending_)

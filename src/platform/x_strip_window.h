@@ -38,6 +38,8 @@ public:
     void pictureChanged(QRgb back);
     // The picture's top edge moved: the opening shows it at once.
     void moveTo(int top);
+    // Draws the picture as it is now, a change still waiting included.
+    void drawNow();
     // The part `view` of the view (in the view's own pixels) is shown with its top-left corner at
     // `onHost` in the host window's pixels, every pixel a factor x factor block. An empty view
     // takes the opening off the screen.

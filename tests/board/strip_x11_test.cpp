@@ -161,6 +161,16 @@ TEST_F(StripOnX, ChangesWhileScrollingReachTheScreen) {
     }
 }
 
+TEST_F(StripOnX, RefreshShowsANewNameBeforeTheEventIsOver) {
+    name(kTwentyCells);
+    step(300);
+    line().SetChimei(QStringLiteral("駅前"));
+    line().Refresh();
+    // No event handled in between: what Refresh sent is what the screen has.
+    const QRect r = around();
+    EXPECT_TRUE(onScreen(r) == painted(r));
+}
+
 TEST_F(StripOnX, HiddenBoardIsSentNothingAndDrawnAgainWhenShown) {
     name(kTwentyCells);
     step(120);

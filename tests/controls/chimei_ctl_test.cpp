@@ -234,10 +234,12 @@ TEST(ChimeiCtl, ShownLineRepaintsWhatEachStepChanges) {
 TEST(ChimeiCtl, StripWithAScreenOfItsOwnReportsChangesAndPaintsNoSteps) {
     struct RecordingScreen : ChimeiStrip::Screen {
         int changes = 0;
+        int refreshes = 0;
         std::vector<int> tops;
         ChimeiStrip* strip = nullptr;
         void stripChanged() override { ++changes; }
         void stripMoved() override { tops.push_back(strip->y()); }
+        void stripRefresh() override { ++refreshes; }
     } screen;
     struct Counter : QObject {
         int paints = 0;
@@ -265,6 +267,8 @@ TEST(ChimeiCtl, StripWithAScreenOfItsOwnReportsChangesAndPaintsNoSteps) {
     const int before = screen.changes;
     c->setBackColor(colors::RGB(9, 9, 9));
     EXPECT_GT(screen.changes, before);
+    c->Refresh();
+    EXPECT_EQ(screen.refreshes, 1);
     c->Picture1->setScreen(nullptr);
     c->setBackColor(kBack);
     c->SetChimei(kSevenCells);

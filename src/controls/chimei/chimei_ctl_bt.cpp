@@ -361,4 +361,6 @@ void ChimeiCtl_BT::mousePressEvent(QMouseEvent* e) {
 
 void ChimeiCtl_BT::Refresh() {
     Picture1->repaint();
+    if (Picture1->screen())
+        Picture1->screen()->stripRefresh();
 }

@@ -36,6 +36,8 @@ public:
         virtual void stripChanged() = 0;
         // The strip moved to its new top edge.
         virtual void stripMoved() = 0;
+        // Shows the strip as it is now, before the current event is over.
+        virtual void stripRefresh() = 0;
     };
 
     explicit ChimeiStrip(QWidget* parent);
