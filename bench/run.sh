@@ -4,8 +4,9 @@
 #   the fare-file load of a 301-record file against a raw read of the same bytes (open, fstat, read
 #   into one buffer of the file's size until the end, close), and against a 16 KB read loop
 #   CPU of the program and its X server while a 20-character name scrolls at 64 steps a second,
-#   against a bare scrolling anchor, and the step period (mean, p5, p95); below it the floor of a
-#   bare Qt window that only wakes on the same grid and paints nothing
+#   against a bare scrolling anchor, and the step period (mean, p5, p95); below it the same bare
+#   window drawing its strip the cheapest way X offers (one server-side copy a step), and the floor
+#   of a bare Qt window that only wakes on the same grid and paints nothing
 # Usage: bench/run.sh [BUILD_DIR] [SCROLL_SECONDS]   (builds the benchmarks first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,7 +45,8 @@ xpid=$!
 sleep 1
 scroll() { DISPLAY=$display XSERVER_PID=$xpid "$build/bench/scroll_cpu" "$1" "$seconds" 2>/dev/null | tail -n 1; }
 # Interleaved: anchor, program, anchor, program; the medians of two are their means.
-b1=$(scroll bare); p1=$(scroll board); t1=$(scroll tick); b2=$(scroll bare); p2=$(scroll board); t2=$(scroll tick)
+b1=$(scroll bare); p1=$(scroll board); c1=$(scroll copy); t1=$(scroll tick)
+b2=$(scroll bare); p2=$(scroll board); c2=$(scroll copy); t2=$(scroll tick)
 field() { sed -n "s/.* $1=\([-0-9.]*\).*/\1/p"; }
 avg() { awk -v a="$(field "$1" <<<"$2")" -v b="$(field "$1" <<<"$3")" 'BEGIN { printf "%.2f", (a + b) / 2 }'; }
 
@@ -60,6 +62,8 @@ cp=$(avg cpu_pct "$p1" "$p2"); cx=$(avg x_pct "$p1" "$p2")
 bp=$(avg cpu_pct "$b1" "$b2"); bx=$(avg x_pct "$b1" "$b2")
 printf '%-58s %8s+%-5s %8s+%-5s %7.2fx %s\n' "CPU while scrolling, % of a core (program + X server)" "$cp" "$cx" "$bp" "$bx" \
   "$(awk -v a="$cp" -v b="$cx" -v c="$bp" -v d="$bx" 'BEGIN{print (a+b)/(c+d)}')" "<= 1% in all"
+cc=$(avg cpu_pct "$c1" "$c2"); ccx=$(avg x_pct "$c1" "$c2")
+printf '%-58s %14s %8s+%-5s %8s %s\n' "  bare Qt, the server copying the strip (cheapest drawing)" "" "$cc" "$ccx" "" ""
 tp=$(avg cpu_pct "$t1" "$t2"); tx=$(avg x_pct "$t1" "$t2")
 printf '%-58s %14s %8s+%-5s %8s %s\n' "  floor: bare Qt woken 64 times a second, painting nothing" "" "$tp" "$tx" "" ""
 printf '%-58s %14s %14s %8s %s\n' "scroll step period, ms: mean p5-p95 (board, then bare)" \

@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   # user interface
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the stop-name strip drawn by the X server over the toolkit's own connection
+  libxcb1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # faces for the digit cells, the dot-matrix strip and the labels

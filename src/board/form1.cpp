@@ -9,6 +9,7 @@
 #include "board/fare_rules.h"
 #include "board/lamp_shape.h"
 #include "board/page_options.h"
+#include "board/strip_screen.h"
 #include "controls/chimei/chimei_ctl_bt.h"
 #include "controls/digit/k_degit.h"
 #include "options/frm_option.h"

@@ -8,7 +8,14 @@
 #include <QImage>
 #include <QWidget>
 #include <array>
+#include <memory>
 
+namespace board {
+class StripScreen;
+}
+namespace platform {
+class XStripWindow;
+}
 namespace settings {
 struct SettingsRecord;
 }
@@ -77,8 +84,12 @@ public:
     bool ViewKey(const QKeyEvent* e);
     // The context menu of the board's face: "表示倍率" x1..x4 and "全画面表示".
     QMenu* ViewMenu(QWidget* parent);
+    // On X the stop-name strip shows through a child window of the board's own that the X server
+    // draws, so that a scroll step repaints nothing here; null where the toolkit paints it.
+    const platform::XStripWindow* stripWindow() const;
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
@@ -103,9 +114,12 @@ private:
     // took the press); true when the control accepted it.
     bool forwardMouse(QMouseEvent* e);
     void startDrag(QMouseEvent* e);
+    // Puts the strip's opening over the strip's place on the window, or takes it away.
+    void placeStrip();
 
     QImage picture_;
     Face* face_ = nullptr;
+    std::unique_ptr<board::StripScreen> stripScreen_;
     board::ViewPlacement view_;
     int zoom_ = 1;
     bool fullScreen_ = false;

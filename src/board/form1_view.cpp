@@ -4,6 +4,9 @@
 // and every click keeps the board's own 1x coordinates, at every size.
 #include "app/session.h"
 #include "board/form1.h"
+#include "board/strip_screen.h"
+#include "controls/chimei/chimei_ctl_bt.h"
+#include "platform/x_strip_window.h"
 #include "settings/settings_location.h"
 
 #include <QActionGroup>
@@ -45,6 +48,41 @@ void Form1::createFace() {
     face_ = new Face(*this);
 }
 
+const platform::XStripWindow* Form1::stripWindow() const {
+    return stripScreen_ ? &stripScreen_->window() : nullptr;
+}
+
+namespace {
+
+// The window's pixels per face pixel at this zoom when they are whole, else 0.
+int wholeScale(qreal ratio, int factor) {
+    const int whole = qRound(ratio);
+    return qFuzzyCompare(ratio, static_cast<qreal>(whole)) && whole >= 1 ? whole * factor : 0;
+}
+
+} // namespace
+
+void Form1::placeStrip() {
+    if (!stripScreen_)
+        return;
+    ChimeiStrip* strip = ChimeiCtl->Picture1;
+    // What of the strip shows: its widget clipped by the viewport, the control and the face, less
+    // anything on the face above it. Drawn enlarged only in whole pixels; anything else, or an
+    // opening that is not one rectangle, is left to the toolkit's painting.
+    const QRegion visible = strip->isVisible() ? strip->visibleRegion() : QRegion();
+    const qreal ratio = devicePixelRatio();
+    const int scale = wholeScale(ratio, view_.factor);
+    if (visible.rectCount() > 1 || scale == 0) {
+        stripScreen_.reset();
+        update();
+        return;
+    }
+    const QRect view = visible.boundingRect();
+    const QPoint onWindow = view_.toWindow(QRect(strip->mapTo(face_, view.topLeft()), view.size())).topLeft();
+    // The server counts in the screen's own pixels.
+    stripScreen_->window().place(view, onWindow * qRound(ratio), scale);
+}
+
 QWidget* Form1::face() const {
     return face_;
 }
@@ -68,6 +106,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                 event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
                watched != face_) {
+        placeStrip();
         // A moved control (the scrolling strip) is copied, not repainted: redraw its parent's area.
         QWidget* parent = static_cast<QWidget*>(watched)->parentWidget();
         if (parent) {
@@ -110,6 +149,7 @@ void Form1::applyView() {
         setFixedSize(view_.windowSize());
         setMask(RoundedShape(rect(), view_.factor));
     }
+    placeStrip();
     update();
 }
 
@@ -205,6 +245,22 @@ void Form1::showEvent(QShowEvent*) {
         watchFace(face_);
         face_->show();
     }
+    if (!stripScreen_ && wholeScale(devicePixelRatio(), 1))
+        if (auto window = platform::XStripWindow::create(windowHandle())) {
+            stripScreen_ = std::make_unique<board::StripScreen>(*ChimeiCtl->Picture1, std::move(window));
+            // Another screen may count its pixels otherwise.
+            connect(windowHandle(), &QWindow::screenChanged, this, &Form1::placeStrip, Qt::UniqueConnection);
+        }
+    placeStrip();
+}
+
+bool Form1::event(QEvent* e) {
+    // A new native window for the board takes the strip's opening with the old one.
+    if (e->type() == QEvent::WinIdChange && stripScreen_) {
+        stripScreen_.reset();
+        update();
+    }
+    return QWidget::event(e);
 }
 
 void Form1::hideEvent(QHideEvent*) {

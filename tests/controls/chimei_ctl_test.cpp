@@ -229,6 +229,58 @@ TEST(ChimeiCtl, ShownLineRepaintsWhatEachStepChanges) {
     }
 }
 
+// With a screen of its own (the X server's opening on the board) the strip tells it of every change
+// and move, and a step repaints nothing of the widget; given back, the widget shows the strip again.
+TEST(ChimeiCtl, StripWithAScreenOfItsOwnReportsChangesAndPaintsNoSteps) {
+    struct RecordingScreen : ChimeiStrip::Screen {
+        int changes = 0;
+        int refreshes = 0;
+        std::vector<int> tops;
+        ChimeiStrip* strip = nullptr;
+        void stripChanged() override { ++changes; }
+        void stripMoved() override { tops.push_back(strip->y()); }
+        void stripRefresh() override { ++refreshes; }
+    } screen;
+    struct Counter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    auto c = makeCtl();
+    c->show();
+    screen.strip = c->Picture1;
+    c->Picture1->setScreen(&screen);
+    EXPECT_EQ(screen.changes, 1) << "the screen shows the strip as it is";
+    c->SetChimei(kSevenCells);
+    c->Timer1.setEnabled(false);
+    EXPECT_GE(screen.changes, 2);
+    EXPECT_EQ(screen.tops, std::vector<int>({192}));
+    QCoreApplication::processEvents();
+    c->Picture1->installEventFilter(&counter);
+    for (int t = 0; t < 3; ++t)
+        c->Timer1_Timer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen.tops, std::vector<int>({192, 191, 190, 189}));
+    EXPECT_EQ(counter.paints, 0);
+    const int before = screen.changes;
+    c->setBackColor(colors::RGB(9, 9, 9));
+    EXPECT_GT(screen.changes, before);
+    c->Refresh();
+    EXPECT_EQ(screen.refreshes, 1);
+    c->Picture1->setScreen(nullptr);
+    c->setBackColor(kBack);
+    c->SetChimei(kSevenCells);
+    c->Timer1.setEnabled(false);
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    c->Timer1_Timer();
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, 0) << "the widget paints its steps again";
+    EXPECT_EQ(screen.tops.size(), 4u);
+}
+
 TEST(ChimeiCtl, EmptyNameStopsScrollingAndPutsTheStripBackAtTheTop) {
     auto c = makeCtl();
     c->SetChimei(kSevenCells);

@@ -78,6 +78,21 @@ QImage ChimeiStrip::blank(int h) const {
     return strip;
 }
 
+void ChimeiStrip::setScreen(Screen* screen) {
+    screen_ = screen;
+    // What this widget shows again, or what the screen shows from now on.
+    if (screen_)
+        screen_->stripChanged();
+    else
+        update();
+}
+
+void ChimeiStrip::changed() {
+    update();
+    if (screen_)
+        screen_->stripChanged();
+}
+
 void ChimeiStrip::setBackColor(quint32 c) {
     backColor_ = c;
     clear();
@@ -90,7 +105,7 @@ void ChimeiStrip::clear() {
     } else {
         image_.fill(colors::toQColor(backColor_));
     }
-    update();
+    changed();
 }
 
 void ChimeiStrip::setStripHeight(int h) {
@@ -107,12 +122,12 @@ void ChimeiStrip::setStripHeight(int h) {
         QPainter(&grown).drawImage(0, 0, image_);
     }
     image_ = std::move(grown);
-    update();
+    changed();
 }
 
 void ChimeiStrip::clearAtHeight(int h) {
     image_ = blank(h);
-    update();
+    changed();
 }
 
 namespace {
@@ -142,7 +157,7 @@ void ChimeiStrip::resizeForBands(int h) {
         image_ = largeStrip(h, formatFor(h));
     if (image_.format() == QImage::Format_Indexed8)
         image_.setColorTable({colors::toQColor(backColor_).rgb()});
-    update();
+    changed();
 }
 
 void ChimeiStrip::fillBand(int top, int rows) {
@@ -163,6 +178,11 @@ void ChimeiStrip::fillBand(int top, int rows) {
 void ChimeiStrip::setTop(int top) {
     if (top == top_)
         return;
+    if (screen_) {
+        top_ = top;
+        screen_->stripMoved();
+        return;
+    }
     // Only rows the strip covers before or after the move can change; a step while the strip is
     // wholly above or below the viewport changes nothing on the screen and paints nothing.
     const QRect shown(0, 0, width(), parentWidget()->height());
@@ -323,7 +343,7 @@ void ChimeiCtl_BT::DrawDot16(int32_t X, int32_t y, QString& strText) {
     }
     dot16::stamp(cell->glyph, cell->transpose, Picture1->image(), X, y,
                  colors::toQColor(Picture1->foreColor()).rgb());
-    Picture1->update();
+    Picture1->dotsChanged();
 }
 
 void ChimeiCtl_BT::Timer1_Timer() {
@@ -341,4 +361,6 @@ void ChimeiCtl_BT::mousePressEvent(QMouseEvent* e) {
 
 void ChimeiCtl_BT::Refresh() {
     Picture1->repaint();
+    if (Picture1->screen())
+        Picture1->screen()->stripRefresh();
 }

@@ -26,7 +26,27 @@ class ChimeiStrip : public QWidget {
     Q_OBJECT
 
 public:
+    // Somewhere that shows the strip on the screen instead of this widget's own painting (the board
+    // window's opening drawn by the X server): told of every change, while a step of the strip
+    // then repaints nothing here.
+    class Screen {
+    public:
+        virtual ~Screen() = default;
+        // The dots, the height or the back colour changed.
+        virtual void stripChanged() = 0;
+        // The strip moved to its new top edge.
+        virtual void stripMoved() = 0;
+        // Shows the strip as it is now, before the current event is over.
+        virtual void stripRefresh() = 0;
+    };
+
     explicit ChimeiStrip(QWidget* parent);
+
+    // A null screen gives the strip back to this widget's painting.
+    void setScreen(Screen* screen);
+    Screen* screen() const { return screen_; }
+    // Dots were drawn into the image.
+    void dotsChanged() { changed(); }
 
     QImage& image() { return image_; }
     const QImage& image() const { return image_; }
@@ -61,9 +81,11 @@ protected:
 private:
     static QImage::Format formatFor(int h);
     QImage blank(int h) const;
+    void changed();
 
     QImage image_;
     int top_ = 0;
+    Screen* screen_ = nullptr;
     // The control gives the strip its colours as soon as it is made.
     quint32 backColor_ = 0;
     quint32 foreColor_ = 0;
