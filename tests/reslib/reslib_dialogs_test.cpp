@@ -256,7 +256,7 @@ TEST(ReslibCodePage, TextComesBackAsTheCodePageGivesIt) {
         everyAscii,
         QStringLiteral("Linux 6.1.0-18-amd64"),
         QStringLiteral("C:\\route\\12~.hy3"),
-        QStringLiteral("C:\\運賃\\12.hy3"), // a character beyond ASCII takes the tables
+        QStringLiteral("C:\\運賃\\12.hy3"),        // a character beyond ASCII takes the tables
         QStringLiteral("Caf\u00e9 \u2014 \u301c"), // not in the code page, and a look-alike
         QString(),
     };
