@@ -31,7 +31,8 @@ BENCHMARK(BM_SetChimei20)->Arg(0)->Arg(2);
 // The longest name a fare file can hold: 65,534 bytes. Arg 2: 32,767 double-byte characters, all
 // the same; 1: single-byte ones (every piece then splits a character in two); 3: 3,000 different
 // kanji in turn, on a new control each time, so that every glyph is rendered afresh and the strip
-// is a new one.
+// is a new one; 4: the name of 2 on a new control each time, which parts the cost of a new strip
+// from that of new glyphs.
 void BM_SetChimeiLongest(benchmark::State& state) {
     QString name;
     switch (state.range(0)) {
@@ -39,6 +40,7 @@ void BM_SetChimeiLongest(benchmark::State& state) {
         name = QString(65534, QLatin1Char('A'));
         break;
     case 2:
+    case 4:
         name = QString(32767, QChar(0x99C5)); // 駅
         break;
     default: {
@@ -60,7 +62,7 @@ void BM_SetChimeiLongest(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        if (state.range(0) == 3) {
+        if (state.range(0) >= 3) {
             state.PauseTiming();
             c = std::make_unique<ChimeiCtl_BT>();
             state.ResumeTiming();
@@ -68,10 +70,11 @@ void BM_SetChimeiLongest(benchmark::State& state) {
         c->SetChimei(name);
         benchmark::DoNotOptimize(c->Picture1->image().constBits());
     }
-    static const char* const labels[] = {"", "single-byte", "one double-byte", "3000 kanji, cold"};
+    static const char* const labels[] = {"", "single-byte", "one double-byte", "3000 kanji, cold",
+                                         "one double-byte, cold"};
     state.SetLabel(labels[state.range(0)]);
 }
-BENCHMARK(BM_SetChimeiLongest)->Arg(2)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetChimeiLongest)->Arg(2)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_DrawDot16(benchmark::State& state) {
     ChimeiCtl_BT c;

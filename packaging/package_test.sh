@@ -38,7 +38,7 @@ done
 
 root="$work/root"
 dpkg -x "$deb" "$root"
-for f in usr/bin/604 usr/bin/hy3tool usr/share/applications/604.desktop usr/share/icons/hicolor/scalable/apps/604.svg \
+for f in usr/bin/604 usr/bin/604-demo usr/bin/hy3tool usr/share/applications/604.desktop usr/share/icons/hicolor/scalable/apps/604.svg \
   usr/share/metainfo/604.metainfo.xml usr/share/604/demo/12.hy3 usr/share/604/demo/12.csv usr/share/doc/604/README.md; do
   if [ -e "$root/$f" ]; then ok "/$f"; else bad "/$f missing"; fi
 done
@@ -75,21 +75,13 @@ else
   bad "hy3tool on the demo route"
 fi
 
-# The demo's first-start settings, made from the installed description, name installed sounds.
-if "$root/usr/bin/in4tool" make "$root/usr/share/604/demo/settings.toml" "$work/demo.in4" >/dev/null 2>&1 &&
-  "$root/usr/bin/in4tool" dump "$work/demo.in4" 2>/dev/null | grep -q "$root/usr/share/604/demo/sounds/"; then
-  ok "in4tool makes the demo settings with the installed sounds"
-  # This root can be written, so the program reads its settings beside itself.
-  cp "$work/demo.in4" "$root/usr/bin/604.in4"
-else
-  bad "in4tool on the demo settings"
-fi
-
-# The installed program, started as the menu entry starts it: in the demo folder, a fresh user.
+# The installed program, started as the menu entry starts it (the launcher, which gives a fresh user
+# the demo's settings), in the demo folder.
 home="$work/home"
 mkdir -p "$home"
-cd "$root/usr/share/604/demo"
-HOME="$home" XDG_CONFIG_HOME="$home/.config" SDL_AUDIODRIVER=dummy "$root/usr/bin/604" >"$work/program.log" 2>&1 &
+rm -f "$root/usr/bin/604.in4"
+cd /
+HOME="$home" XDG_CONFIG_HOME="$home/.config" SDL_AUDIODRIVER=dummy "$root/usr/bin/604-demo" >"$work/program.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 if timeout 20 xdotool search --sync --onlyvisible --name '集中操作盤' >/dev/null; then
@@ -105,5 +97,48 @@ fi
 if ! kill -0 "$pid" 2>/dev/null; then
   bad "the program ended"
   cat "$work/program.log"
+fi
+# The launcher wrote the first-start settings where the program reads them: beside it when this
+# root can be written, else in the fresh user's configuration folder; they name installed sounds.
+settings="$home/.config/604/604.in4"
+if [ -w "$root/usr/bin" ]; then settings="$root/usr/bin/604.in4"; fi
+if "$root/usr/bin/in4tool" dump "$settings" 2>/dev/null | grep -q "$root/usr/share/604/demo/sounds/"; then
+  ok "the first start has the demo settings with the installed sounds"
+else
+  bad "no demo settings at $settings"
+fi
+if [ "$(readlink -f "/proc/$pid/cwd")" = "$(readlink -f "$root/usr/share/604/demo")" ]; then
+  ok "the board runs in the demo folder"
+else
+  bad "the board runs in $(readlink -f "/proc/$pid/cwd")"
+fi
+# A second start keeps what the user has.
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+echo "kept" >"$settings"
+HOME="$home" XDG_CONFIG_HOME="$home/.config" SDL_AUDIODRIVER=dummy timeout 3 "$root/usr/bin/604-demo" >/dev/null 2>&1 || true
+if [ "$(cat "$settings")" = "kept" ]; then ok "a user's own settings are kept"; else bad "the launcher replaced the user's settings"; fi
+
+# The usual case of an installed copy: a program folder the user cannot write. Only root can show
+# it here (as another user); the program is a stand-in that notes where it was started.
+if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
+  ro=$(mktemp -d /tmp/604-package-XXXXXX)
+  mkdir -p "$ro/usr/bin" "$ro/usr/share/604" "$ro/home"
+  cp "$root/usr/bin/604-demo" "$root/usr/bin/in4tool" "$ro/usr/bin/"
+  printf '#!/bin/sh
+pwd >"$HOME/started-in"
+' >"$ro/usr/bin/604"
+  cp -r "$root/usr/share/604/demo" "$ro/usr/share/604/"
+  chmod -R a+rX "$ro"
+  chmod 755 "$ro/usr/bin/604" "$ro" && chmod a-w "$ro/usr/bin"
+  chown nobody "$ro/home"
+  runuser -u nobody -- env HOME="$ro/home" XDG_CONFIG_HOME= QT_QPA_PLATFORM=offscreen "$ro/usr/bin/604-demo" || true
+  if "$root/usr/bin/in4tool" dump "$ro/home/.config/604/604.in4" 2>/dev/null | grep -q "$ro/usr/share/604/demo/sounds/" &&
+    [ "$(cat "$ro/home/started-in" 2>/dev/null)" = "$ro/usr/share/604/demo" ]; then
+    ok "a read-only installation: the demo settings in ~/.config/604, started in the demo folder"
+  else
+    bad "a read-only installation: no demo settings in $ro/home/.config/604"
+  fi
+  chmod -R u+w "$ro" && rm -rf "$ro"
 fi
 exit $fail

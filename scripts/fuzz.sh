@@ -6,6 +6,8 @@
 #
 # The drivers run side by side, as many at once as there are processors (FUZZ_JOBS sets another
 # number), so the whole run takes about SECONDS times the number of drivers divided by that.
+# FUZZ_FORK=N runs each driver as N processes sharing one corpus (libFuzzer's fork mode), for a
+# driver whose inputs are slow: its executions are those of all N together.
 #
 # Seeds stay as committed in fuzz/corpus/<driver>/; the growing corpus is build-fuzz/corpus/<driver>/,
 # so a later run goes on from where the last one stopped. Crashes, sanitizer reports, leaks and
@@ -47,8 +49,9 @@ run_driver() {
   if [ -d "$root/fuzz/corpus/$d" ]; then
     cp -n "$root/fuzz/corpus/$d"/* "$corpus"/ 2>/dev/null || true
   fi
-  local rc=0
-  "$bin" "$corpus" -max_total_time="$seconds" -timeout=60 -report_slow_units=60 -rss_limit_mb=2048 \
+  local rc=0 fork=()
+  if [ "${FUZZ_FORK:-1}" -gt 1 ]; then fork=(-fork="$FUZZ_FORK"); fi
+  "$bin" "$corpus" "${fork[@]}" -max_total_time="$seconds" -timeout=60 -report_slow_units=60 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/" >"$out/$d.log" 2>&1 || rc=$?
   echo "$rc" >"$out/$d.rc"
 }
@@ -74,6 +77,11 @@ for d in "${drivers[@]}"; do
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)
   cov=$(grep -Eo 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1)
+  if [ -z "$execs" ]; then # fork mode reports a running total of all its processes instead
+    execs=$(sed -n 's/^#\([0-9]*\): cov: .*/\1/p' "$log" | tail -1)
+    rate=$((${execs:-0} / seconds))
+    rss="?"
+  fi
   found=$(find "$out/findings/$d" -type f | wc -l)
   printf '%-18s execs %-10s exec/s %-7s %-22s peak rss %5s MB  findings %s\n' \
     "$d" "${execs:-?}" "${rate:-?}" "${cov:-cov: ?}" "${rss:-?}" "$found"

@@ -7,9 +7,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)")
 
-# The end-to-end runs click on fixed timings, which the sanitized program can miss on a loaded
-# machine: a test gets a second try there (a sanitizer report fails both). Any sanitizer report fails its test: memory errors and leaks end the process, and so does
-# undefined behaviour (the build makes it fatal).
+# Any sanitizer report fails its test: memory errors and leaks end the process, and so does
+# undefined behaviour (the build makes it fatal). The end-to-end runs judge the audio by the real
+# time it was written in, which the sanitized program on a loaded machine can fall behind: a test
+# gets a second try there (a sanitizer report fails both).
 # -O1 with line tables only: what the sanitizers' reports need, and a third less compile time than
 # the main build's flags (the second build is most of CI's time on two cores).
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -239,7 +239,17 @@ int32_t Call_dlg111(QWidget* owner, std::array<uint8_t, 16>& dateRecord) {
     return 1;
 }
 
+namespace {
+QString osInfoOverride;
+} // namespace
+
+void setOsInfo(const QString& name) {
+    osInfoOverride = name;
+}
+
 QString GetOsInfo() {
+    if (!osInfoOverride.isEmpty())
+        return osInfoOverride;
     QString kernel = QSysInfo::kernelType();
     if (!kernel.isEmpty())
         kernel[0] = kernel[0].toUpper();

@@ -12,6 +12,7 @@ out=$4
 if [ -z "${E2E_INSIDE_X:-}" ]; then
   E2E_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
+source "$(dirname "$0")/lib.sh"
 
 # The settings file lives beside the program: a private copy keeps the build's own 604.in4 alone.
 rm -rf "$out"
@@ -24,20 +25,13 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" "$out/bin/604" >"$out/pr
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 
-panel=$(timeout 20 xdotool search --sync --name '集中操作盤' | head -n 1)
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$panel")"
-px=$X
-py=$Y
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
-# Keypad panel at (4, 4) in the panel; keys 28 x 27 from (4, 34); "リセット" at (90, 34), 38 x 108.
-key() { click $((px + 4 + 4 + $1 * 28 + 14)) $((py + 4 + 34 + $2 * 27 + 13)); }
-key 0 2 # 1
-key 1 2 # 2
-click $((px + 4 + 90 + 19)) $((py + 4 + 34 + 54))
-sleep 4 # the lamp test
-# "データ送り" at (235, 4), 92 x 40: the stepping chime.
-click $((px + 235 + 46)) $((py + 4 + 20))
+e2e_windows
+set_route_12
+wait_for "$out/route12.png" 30 first_stop || fail=1
+# The stepping chime.
+step_at=$(audio_now "$out/audio.raw")
+step_forward
+wait_for "$out/stop2.png" 30 second_stop || fail=1
 sleep 2.5
 kill $pid
 wait $pid 2>/dev/null || true
@@ -45,22 +39,9 @@ trap - EXIT
 
 # The mixer's output: 32-bit float, stereo, 48 kHz.
 stats=$(sox -t f32 -r 48000 -c 2 "$out/audio.raw" -n stat 2>&1)
-peak=$(awk '/Maximum amplitude/ { print $3 }' <<<"$stats")
-length=$(awk '/Length \(seconds\)/ { print $3 }' <<<"$stats")
-echo "written: ${length}s, peak $peak"
-fail=0
-if awk -v v="$peak" 'BEGIN { exit !(v > 0.2) }'; then
-  echo "ok: the written audio is not silent"
-else
-  echo "FAIL: the written audio is silent (peak $peak)"
-  fail=1
-fi
-# Key clicks and the route chime in the first seconds, the stepping chime after the lamp test.
-late=$(sox -t f32 -r 48000 -c 2 "$out/audio.raw" -n trim 5 stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
-if awk -v v="$late" 'BEGIN { exit !(v > 0.2) }'; then
-  echo "ok: the stepping chime after the lamp test ($late)"
-else
-  echo "FAIL: nothing heard after the lamp test ($late)"
-  fail=1
-fi
+echo "written: $(awk '/Length \(seconds\)/ { print $3 }' <<<"$stats")s, the step at ${step_at}s"
+check "the written audio is not silent" "$(awk '/Maximum amplitude/ { print $3 }' <<<"$stats")" ">" 0.2
+# Key clicks and the route chime before the lamp test ends, the stepping chime after the step.
+check "the stepping chime after the step" \
+  "$(sox -t f32 -r 48000 -c 2 "$out/audio.raw" -n trim "$step_at" stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')" ">" 0.2
 exit $fail

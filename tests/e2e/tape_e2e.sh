@@ -13,6 +13,7 @@ out=$4
 if [ -z "${E2E_INSIDE_X:-}" ]; then
   E2E_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
+source "$(dirname "$0")/lib.sh"
 
 rm -rf "$out"
 mkdir -p "$out/bin" "$out/config"
@@ -26,25 +27,14 @@ XDG_CONFIG_HOME="$out/config" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 
-panel=$(timeout 20 xdotool search --sync --name '集中操作盤' | head -n 1)
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$panel")"
-px=$X
-py=$Y
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
-# The disk driver writes in real time: 48 kHz stereo float, 384000 bytes a second.
-now() { awk -v b="$(stat -c %s "$out/audio.raw")" 'BEGIN { printf "%.2f", b / 384000 }'; }
-# Keypad panel at (4, 4); keys 28 x 27 from (4, 34); "リセット" at (90, 34), 38 x 108.
-key() { click $((px + 4 + 4 + $1 * 28 + 14)) $((py + 4 + 34 + $2 * 27 + 13)); }
-key 0 2 # 1
-key 1 2 # 2
-click $((px + 4 + 90 + 19)) $((py + 4 + 34 + 54))
-sleep 4 # the lamp test
+e2e_windows
+set_route_12
+wait_for "$out/route12.png" 30 first_stop || fail=1
 # The tape group at (139, 84): "送り" at (44, 15), 38 x 46; "■" at (5, 62), 39 x 20.
-next_at=$(now)
+next_at=$(audio_now "$out/audio.raw")
 xdotool mousemove $((px + 139 + 44 + 19)) $((py + 84 + 15 + 23)) click 1
 sleep 5
-stop_at=$(now)
+stop_at=$(audio_now "$out/audio.raw")
 xdotool mousemove $((px + 139 + 5 + 19)) $((py + 84 + 62 + 10)) click 1
 sleep 1.5
 kill $pid
@@ -53,15 +43,6 @@ trap - EXIT
 
 peak() { # START LENGTH: the peak of the written audio in that stretch
   sox -t f32 -r 48000 -c 2 "$out/audio.raw" -n trim "$1" "$2" stat 2>&1 | awk '/Maximum amplitude/ { print $3 }'
-}
-fail=0
-check() { # WHAT VALUE OP LIMIT
-  if awk -v v="$2" -v l="$4" "BEGIN { exit !(v $3 l) }"; then
-    echo "ok: $1 ($2)"
-  else
-    echo "FAIL: $1 ($2)"
-    fail=1
-  fi
 }
 # The greeting's lead-in is sound 1; what sounds once it has ended is the voice.
 chime=$(soxi -D "$demo/sounds/lead-in-1.wav")

@@ -6,6 +6,7 @@
 #include "panel/frm_ctl.h"
 #include "platform/cp932.h"
 #include "platform/twips.h"
+#include "reslib/reslib.h"
 #include "support/fare_file_builder.h"
 #include "support/session_fixture.h"
 #include "tape/mdl_k_tape.h"
@@ -329,6 +330,44 @@ TEST_F(TapeWithoutSpeech, TheTapeStaysUnusable) {
     panel().Check1->click();
     panel().Check1->click();
     EXPECT_FALSE(panel().grpK_Tape->isEnabled());
+}
+
+// The system on which the tape stays off, named by the resource library.
+class TapeOnRefusedSystem : public SessionTest {
+protected:
+    void TearDown() override {
+        reslib::setOsInfo(QString());
+        SessionTest::TearDown();
+    }
+};
+
+TEST_F(TapeOnRefusedSystem, NoComponentIsMadeAndNoFileRead) {
+    reslib::setOsInfo(QStringLiteral("Windows Vista"));
+    startProgram();
+    EXPECT_EQ(speech.created, 0);
+    EXPECT_FALSE(mdlK_Tape::SpeechAvailable());
+    EXPECT_FALSE(panel().grpK_Tape->isEnabled());
+    EXPECT_EQ(panel().grpK_Tape->title(), QStringLiteral("音合使用不可"));
+    putFareFile(QStringLiteral("12.hy3"), FareFileBuilder::file(simpleRoute(3)));
+    options().Text2[1]->setText(dir.path());
+    writeFile(dir.filePath(QStringLiteral("12tp.csv")), QByteArray("a,1,1\r\nb,1,1\r\n"));
+    setRouteFromKeypad(QStringLiteral("12"));
+    EXPECT_EQ(mdlK_Tape::TapeLineCount(), 0) << "no announcement file is read";
+    EXPECT_FALSE(panel().grpK_Tape->isEnabled());
+    EXPECT_EQ(panel().grpK_Tape->title(), QStringLiteral("音合使用不可"));
+    EXPECT_FALSE(panel().cmdTapeNext->isEnabled());
+}
+
+// Any other system name, however close, is no reason to refuse.
+TEST_F(TapeOnRefusedSystem, OnlyThatExactNameRefuses) {
+    startProgram();
+    for (const char* name : {"Windows Vista ", "windows vista", "Windows 7", "Linux 6.1.0"}) {
+        reslib::setOsInfo(QString::fromLatin1(name));
+        mdlK_Tape::ReleaseSpeech();
+        mdlK_Tape::InitSpeech();
+        EXPECT_TRUE(mdlK_Tape::SpeechAvailable()) << name;
+        EXPECT_EQ(panel().grpK_Tape->title(), QStringLiteral("音合使用可")) << name;
+    }
 }
 
 } // namespace

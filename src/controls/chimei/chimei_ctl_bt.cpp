@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace {
 
@@ -113,10 +115,31 @@ void ChimeiStrip::clearAtHeight(int h) {
     update();
 }
 
+namespace {
+
+// A strip of the longest names is tens of megabytes, all written at once: in huge pages where the
+// system has them, or faulting its pages in one by one costs more than drawing all the dots.
+QImage largeStrip(int h, QImage::Format format) {
+    constexpr size_t kHugePage = size_t{2} << 20;
+    const qsizetype stride = (kStripWidth * (format == QImage::Format_Indexed8 ? 1 : 4) + 3) & ~3;
+    const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(h);
+    if (bytes < kHugePage)
+        return QImage(kStripWidth, h, format);
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* data = std::aligned_alloc(kHugePage, rounded);
+    if (!data)
+        return QImage(kStripWidth, h, format);
+    madvise(data, rounded, MADV_HUGEPAGE);
+    return QImage(
+        static_cast<uchar*>(data), kStripWidth, h, stride, format, [](void* p) { std::free(p); }, data);
+}
+
+} // namespace
+
 void ChimeiStrip::resizeForBands(int h) {
     // Only a colour table is emptied here; the bands empty the pixels.
     if (h != height() || image_.format() != formatFor(h))
-        image_ = QImage(kStripWidth, h, formatFor(h));
+        image_ = largeStrip(h, formatFor(h));
     if (image_.format() == QImage::Format_Indexed8)
         image_.setColorTable({colors::toQColor(backColor_).rgb()});
     update();

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace dot16 {
 namespace {
@@ -126,18 +127,12 @@ void WorkSurface::setBold(bool bold) {
     mincho_.setBold(bold);
 }
 
-namespace {
-QString cellKey(const QString& text, qint16 fontMode, bool bold) {
-    QString key = text;
-    key += QChar(0);
-    key += QChar(static_cast<char16_t>(fontMode));
-    key += QChar(bold ? u'b' : u'n');
-    return key;
+size_t qHash(const WorkSurface::CellKey& key, size_t seed) {
+    return qHashMulti(seed, key.text, key.fontMode, key.bold);
 }
-} // namespace
 
 const WorkSurface::Cell* WorkSurface::findCell(const QString& text, qint16 fontMode) const {
-    const auto found = cells_.constFind(cellKey(text, fontMode, bold_));
+    const auto found = cells_.constFind(CellKey{text, fontMode, bold_});
     return found == cells_.constEnd() ? nullptr : &*found;
 }
 
@@ -147,7 +142,7 @@ const WorkSurface::Cell& WorkSurface::keepCell(const QString& text, qint16 fontM
     constexpr qsizetype kMaxCells = 8192;
     if (cells_.size() >= kMaxCells)
         cells_.clear();
-    return *cells_.insert(cellKey(text, fontMode, bold_), cell);
+    return *cells_.insert(CellKey{text, fontMode, bold_}, cell);
 }
 
 void WorkSurface::draw(const QString& text, int x, int y, bool mincho) {
@@ -219,14 +214,16 @@ void stamp(const Glyph& glyph, bool transpose, QImage& strip, int X, int y, QRgb
     const int width = strip.width(), height = strip.height();
     uchar* const base = strip.bits();
     const qsizetype stride = strip.bytesPerLine();
+    // A long name stamps tens of thousands of cells, nearly all wholly on the strip: those skip the
+    // per-dot edge test, and the dots of a row are visited by their set bits only.
+    constexpr int kReach = kPitch * (kCell - 1);
+    const bool inside = X >= 0 && y >= 0 && X + kReach < width && y + kReach < height;
     for (int j = 0; j < kCell; ++j) {
-        const uint16_t row = glyph.rows[j];
-        for (int i = 0; row >> i; ++i) {
-            if (!((row >> i) & 1u))
-                continue;
+        for (uint row = glyph.rows[j]; row; row &= row - 1) {
+            const int i = std::countr_zero(row);
             const int px = X + kPitch * (transpose ? j : i);
             const int py = y + kPitch * (transpose ? i : j);
-            if (px < 0 || py < 0 || px >= width || py >= height)
+            if (!inside && (px < 0 || py < 0 || px >= width || py >= height))
                 continue;
             if (indexed)
                 base[py * stride + px] = static_cast<uchar>(index);

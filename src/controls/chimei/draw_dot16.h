@@ -73,13 +73,22 @@ public:
     const Cell* findCell(const QString& text, qint16 fontMode) const;
     const Cell& keepCell(const QString& text, qint16 fontMode, const Cell& cell);
 
+    struct CellKey {
+        QString text;
+        qint16 fontMode = 0;
+        bool bold = false;
+        bool operator==(const CellKey&) const = default;
+    };
+
 private:
     QImage image_;
     QFont gothic_;
     QFont mincho_;
     bool bold_ = false;
-    QHash<QString, Cell> cells_;
+    QHash<CellKey, Cell> cells_;
 };
+
+size_t qHash(const WorkSurface::CellKey& key, size_t seed = 0);
 
 // Sets one strip pixel in colour for every pure black pixel of work: pixel (i, j) goes to
 // (X + 2i, y + 2j), or to (X + 2j, y + 2i) when transposed. Dots only add; pixels off the strip are
