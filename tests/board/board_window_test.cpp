@@ -279,6 +279,39 @@ TEST_F(BoardWindow, TheWindowOnScreenFollowsACellChangedAfterItsFirstPaint) {
     }
 }
 
+// The scrolling strip, step by step: what the window shows is the strip where it stands now.
+TEST_F(BoardWindow, TheWindowOnScreenFollowsTheStripStepByStep) {
+    auto settle = [] {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    };
+    ChimeiCtl_BT* strip = board().ChimeiCtl;
+    strip->Timer1.setEnabled(false); // the steps come from the test
+    strip->SetChimei(QStringLiteral("中央駅前"));
+    settle();
+    const QRect onWindow(strip->mapTo(board().face(), QPoint(0, 0)), strip->size());
+    auto shown = [&] {
+        return board()
+            .screen()
+            ->grabWindow(board().winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(onWindow);
+    };
+    QImage last = shown();
+    int moved = 0;
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        strip->Timer1_Timer();
+        settle();
+        const QImage now = shown();
+        ASSERT_EQ(now, board().grab().toImage().convertToFormat(QImage::Format_RGB32).copy(onWindow));
+        moved += now != last;
+        last = now;
+    }
+    EXPECT_GT(moved, 20) << "the name scrolls";
+}
+
 TEST_F(BoardWindow, ConfirmingACellsSettingsGivesAllCellsTheSameModes) {
     for (int i = 1; i <= 40; ++i)
         board().Degit[i]->setValue(i == 5 ? 0 : 7);
