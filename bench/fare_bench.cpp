@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -42,9 +44,34 @@ QByteArray readAll(const QString& path) {
     return f.readAll();
 }
 
-// The floor: open, read every byte sequentially, close.
-long rawRead(const QByteArray& path, std::vector<char>& buf) {
-    const int fd = ::open(path.constData(), O_RDONLY);
+// The anchor: what a plain program does to have a file's bytes in memory. Open, learn the size,
+// read everything into one new buffer of that size until a read finds the end, close.
+long rawRead(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const size_t room = static_cast<size_t>(st.st_size) + 1; // + 1: the end shows as a short read
+    auto buf = std::make_unique_for_overwrite<char[]>(room);
+    size_t got = 0;
+    ssize_t n;
+    while (got < room && (n = ::read(fd, buf.get() + got, room - got)) > 0)
+        got += static_cast<size_t>(n);
+    ::close(fd);
+    benchmark::DoNotOptimize(buf.get());
+    return static_cast<long>(got);
+}
+
+// The same bytes through one small buffer, 16 KB per read: a copy loop that keeps nothing, shown
+// beside the anchor because it costs more read calls than the load makes.
+long chunkedRead(const QByteArray& path, std::vector<char>& buf) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
     ssize_t n;
     long sum = 0;
     while ((n = ::read(fd, buf.data(), buf.size())) > 0)
@@ -53,8 +80,9 @@ long rawRead(const QByteArray& path, std::vector<char>& buf) {
     return sum;
 }
 
-// The load of a full route and the raw read of the same file, alternately in one run. The table
-// is checked once afterwards against the file's records, so that a load that skips work fails.
+// The load of a full route, the raw read of the same file and the chunked read, in turn in one run.
+// The table is checked once afterwards against the file's records, so that a load that skips work
+// fails.
 void BM_LoadRouteFile301(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = fullRouteFile(dir);
@@ -62,21 +90,24 @@ void BM_LoadRouteFile301(benchmark::State& state) {
     std::vector<char> buf(16384);
     auto table = std::make_unique<route::RouteTable>();
     int16_t count = 0, index = 0;
-    long rawBytes = 0;
-    paired::run(
-        state, "load",
-        [&] {
-            auto outcome = route::LoadRouteFile(dir.path(), QStringLiteral("12"), 1, *table, count, index);
-            benchmark::DoNotOptimize(outcome);
-        },
-        "raw_read", [&] { benchmark::DoNotOptimize(rawBytes = rawRead(nativePath, buf)); });
+    long rawBytes = 0, chunkedBytes = 0;
+    paired::runAll(
+        state,
+        {{"load",
+          [&] {
+              auto outcome = route::LoadRouteFile(dir.path(), QStringLiteral("12"), 1, *table, count, index);
+              benchmark::DoNotOptimize(outcome);
+          }},
+         {"raw_read", [&] { benchmark::DoNotOptimize(rawBytes = rawRead(nativePath)); }},
+         {"chunked_read", [&] { benchmark::DoNotOptimize(chunkedBytes = chunkedRead(nativePath, buf)); }}});
     const std::vector<route::StopRecord> expected = route::ParseFareFile(readAll(path));
-    bool same = count == 301 && index == 0 && rawBytes == QFileInfo(path).size();
+    const long size = static_cast<long>(QFileInfo(path).size());
+    bool same = count == 301 && index == 0 && rawBytes == size && chunkedBytes == size;
     for (int r = 1; same && r <= route::kRouteRows; ++r)
         same = (*table)(r) == expected[static_cast<size_t>(r - 1)];
     if (!same)
         state.SkipWithError("the loaded table differs from the file");
-    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+    state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_LoadRouteFile301)->Unit(benchmark::kMicrosecond);
 
@@ -84,10 +115,9 @@ BENCHMARK(BM_LoadRouteFile301)->Unit(benchmark::kMicrosecond);
 void BM_RawSequentialRead(benchmark::State& state) {
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(fullRouteFile(dir));
-    std::vector<char> buf(16384);
     long total = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(total = rawRead(path, buf));
+        benchmark::DoNotOptimize(total = rawRead(path));
     state.SetBytesProcessed(state.iterations() * total);
 }
 BENCHMARK(BM_RawSequentialRead)->Unit(benchmark::kMicrosecond);

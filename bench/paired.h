@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace paired {
@@ -23,27 +26,36 @@ template <typename F> double microseconds(F&& f) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Runs every function once per iteration, starting each iteration one further along the list, and
+// sets the counters <name>_us (medians) and ratio, the first function's median over the second's.
+struct Named {
+    const char* name;
+    std::function<void()> run;
+};
+inline void runAll(benchmark::State& state, const std::vector<Named>& fs) {
+    std::vector<std::vector<double>> t(fs.size());
+    size_t first = 0;
+    for (auto _ : state) {
+        for (size_t k = 0; k < fs.size(); ++k) {
+            const size_t j = (first + k) % fs.size();
+            t[j].push_back(microseconds(fs[j].run));
+        }
+        first = (first + 1) % fs.size();
+    }
+    std::vector<double> m(fs.size());
+    for (size_t j = 0; j < fs.size(); ++j) {
+        m[j] = median(t[j]);
+        state.counters[std::string(fs[j].name) + "_us"] = m[j];
+    }
+    state.counters["ratio"] = fs.size() > 1 && m[1] > 0 ? m[0] / m[1] : 0.0;
+}
+
 // Runs program() and anchor() once per iteration, in alternating order, and sets the counters
 // <name>_us, <anchorName>_us (medians) and ratio.
 template <typename Program, typename Anchor>
 void run(benchmark::State& state, const char* name, Program&& program, const char* anchorName,
          Anchor&& anchor) {
-    std::vector<double> p, a;
-    bool programFirst = true;
-    for (auto _ : state) {
-        if (programFirst) {
-            p.push_back(microseconds(program));
-            a.push_back(microseconds(anchor));
-        } else {
-            a.push_back(microseconds(anchor));
-            p.push_back(microseconds(program));
-        }
-        programFirst = !programFirst;
-    }
-    const double mp = median(p), ma = median(a);
-    state.counters[std::string(name) + "_us"] = mp;
-    state.counters[std::string(anchorName) + "_us"] = ma;
-    state.counters["ratio"] = ma > 0 ? mp / ma : 0.0;
+    runAll(state, {{name, std::forward<Program>(program)}, {anchorName, std::forward<Anchor>(anchor)}});
 }
 
 } // namespace paired

@@ -2,7 +2,8 @@
 # Prints the speed figures of the program next to their anchors, as one table:
 #   start-up against a bare two-window Qt program (offscreen, processes, medians of interleaved runs),
 #   without and with the sound output the program opens before its windows
-#   the fare-file load of a 301-record file against a raw read of the same bytes
+#   the fare-file load of a 301-record file against a raw read of the same bytes (open, fstat, read
+#   into one buffer of the file's size until the end, close), and against a 16 KB read loop
 #   CPU of the program and its X server while a 20-character name scrolls at 64 steps a second,
 #   against a bare scrolling anchor, and the step period (mean, p5, p95); below it the floor of a
 #   bare Qt window that only wakes on the same grid and paints nothing
@@ -27,14 +28,17 @@ counter() { # counter NAME < benchmark console line
 }
 
 QT_QPA_PLATFORM=offscreen "$build/bench/startup_bench" --benchmark_repetitions=1 >"$work/startup.txt" 2>/dev/null
+# Five runs of interleaved load and reads; the medians over the runs of each run's medians.
 QT_QPA_PLATFORM=offscreen "$build/bench/fare_bench" --benchmark_filter='BM_LoadRouteFile301$' \
-  --benchmark_min_time=1 >"$work/load.txt" 2>/dev/null
+  --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  >"$work/load.txt" 2>/dev/null
 line=$(grep 'BM_StartUpAgainstBareQt/' "$work/startup.txt")
 s_prog=$(counter program_us <<<"$line"); s_bare=$(counter bare_qt_us <<<"$line")
 line=$(grep 'BM_StartUpWithSoundAgainstBareQt/' "$work/startup.txt")
 w_prog=$(counter program_us <<<"$line"); w_bare=$(counter bare_qt_us <<<"$line")
-line=$(grep BM_LoadRouteFile301 "$work/load.txt")
+line=$(grep BM_LoadRouteFile301_median "$work/load.txt")
 l_prog=$(counter load_us <<<"$line"); l_raw=$(counter raw_read_us <<<"$line")
+l_chunked=$(counter chunked_read_us <<<"$line")
 
 # Scrolling needs a real X server, of our own so that its CPU is the program's alone.
 display=:$((90 + RANDOM % 400))
@@ -56,6 +60,8 @@ printf '%-58s %11.1f ms %11.1f ms %7.2fx %s\n' "  the same with the sound output
   "$(awk -v a="$w_prog" -v b="$w_bare" 'BEGIN{print a/b}')" ""
 printf '%-58s %11.1f us %11.1f us %7.2fx %s\n' "LoadRouteFile, 301 records, vs raw read" "$l_prog" "$l_raw" \
   "$(awk -v a="$l_prog" -v b="$l_raw" 'BEGIN{print a/b}')" "<= 2x raw read"
+printf '%-58s %14s %11.1f us %7.2fx %s\n' "  the same load against a 16 KB read loop that keeps nothing" "" "$l_chunked" \
+  "$(awk -v a="$l_prog" -v b="$l_chunked" 'BEGIN{print a/b}')" ""
 cp=$(avg cpu_pct "$p1" "$p2"); cx=$(avg x_pct "$p1" "$p2")
 bp=$(avg cpu_pct "$b1" "$b2"); bx=$(avg x_pct "$b1" "$b2")
 printf '%-58s %8s+%-5s %8s+%-5s %7.2fx %s\n' "CPU while scrolling, % of a core (program + X server)" "$cp" "$cx" "$bp" "$bx" \

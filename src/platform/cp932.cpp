@@ -1,5 +1,6 @@
 #include "platform/cp932.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <iconv.h>
@@ -37,18 +38,24 @@ private:
     iconv_t cd_;
 };
 
-constexpr char16_t kNone = 0xFFFF; // no character (U+FFFF is a non-character, never in the code page)
+// Markers in the decoding tables; U+FFFE and U+FFFF are non-characters, never in the code page.
+constexpr char16_t kNone = 0xFFFF;   // no character
+constexpr char16_t kSingle = 0xFFFE; // in pairs: the first byte is a character of its own
 
 struct Tables {
-    std::array<char16_t, 256> single{};    // single-byte codes
-    std::array<char16_t, 65536> twoByte{}; // lead << 8 | trail
-    std::array<uint16_t, 65536> encode{};  // UTF-16 unit -> code (byte, or lead << 8 | trail); 0 = none
+    // Single-byte codes, U+FFFD for a byte that is no character (and for lead bytes).
+    std::array<char16_t, 256> single{};
+    // Any two bytes, first << 8 | second: the character when they form one; kNone when the first is a
+    // lead byte that the second cannot trail; kSingle when the first is no lead byte. One lookup
+    // then decides the common case of a name, a double-byte character.
+    std::array<char16_t, 65536> pairs{};
+    std::array<uint16_t, 65536> encode{}; // UTF-16 unit -> code (byte, or lead << 8 | trail); 0 = none
 
     Tables() {
         Iconv dec("UTF-16LE", "CP932");
         Iconv enc("CP932", "UTF-16LE");
         single.fill(kNone);
-        twoByte.fill(kNone);
+        pairs.fill(kNone);
         encode.fill(0);
         std::array<bool, 65536> shared{};
         auto note = [&](char16_t u, uint16_t code) {
@@ -78,7 +85,7 @@ struct Tables {
                 const auto u = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
                                                      (static_cast<unsigned char>(out[1]) << 8));
                 const auto code = static_cast<uint16_t>(lead << 8 | trail);
-                twoByte[code] = u;
+                pairs[code] = u;
                 note(u, code);
             }
         }
@@ -98,6 +105,12 @@ struct Tables {
                                                   static_cast<unsigned char>(out[1]));
         }
         encode[0] = 0;
+        for (int b = 0; b < 256; ++b) {
+            if (single[b] == kNone)
+                single[b] = QChar::ReplacementCharacter;
+            if (!isLeadByte(static_cast<unsigned char>(b)))
+                std::fill_n(pairs.begin() + (b << 8), 256, kSingle);
+        }
     }
 };
 
@@ -152,34 +165,32 @@ void toUnicodeInto(const char* data, qsizetype size, QString& out) {
         return;
     }
     const Tables& t = tables();
-    // Never more characters than bytes; a string of our own with room keeps its storage.
-    out.resize(size);
-    QChar* o = out.data();
-    qsizetype w = 0;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    for (qsizetype i = 0; i < size;) {
-        const unsigned char b = bytes[i];
-        if (!isLeadByte(b)) {
-            const char16_t u = t.single[b];
-            o[w++] = u == kNone ? QChar(QChar::ReplacementCharacter) : QChar(u);
-            ++i;
-            continue;
+    // Never more characters than bytes. Decoded straight into the string's own storage when it is
+    // not shared and has room, with the length and terminator set afterwards as QString::resize
+    // would: the two general resizes around each name cost a third of a fare file's decoding.
+    QString::DataPointer& d = out.data_ptr();
+    if (d.needsDetach() || d.size + d.freeSpaceAtEnd() < size)
+        out = QString(size, Qt::Uninitialized);
+    char16_t* const begin = d.data();
+    char16_t* o = begin;
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char* const last = p + size - 1;
+    while (p < last) {
+        const char16_t u = t.pairs[static_cast<size_t>(p[0] << 8 | p[1])];
+        if (u < kSingle) {
+            *o++ = u;
+            p += 2;
+        } else {
+            // A byte of its own, or a lead byte the next cannot trail: only the lead byte is lost
+            // and the next byte starts afresh.
+            *o++ = u == kSingle ? t.single[p[0]] : char16_t(QChar::ReplacementCharacter);
+            p += 1;
         }
-        if (i + 1 >= size) {
-            o[w++] = QChar(QChar::ReplacementCharacter);
-            break;
-        }
-        const char16_t u = t.twoByte[static_cast<size_t>(b << 8 | bytes[i + 1])];
-        if (u == kNone) {
-            // Only the lead byte is lost; the next byte starts afresh.
-            o[w++] = QChar(QChar::ReplacementCharacter);
-            i += 1;
-            continue;
-        }
-        o[w++] = QChar(u);
-        i += 2;
     }
-    out.truncate(w);
+    if (p == last) // the last byte alone; a lead byte with nothing after it is no character
+        *o++ = t.single[*p];
+    d.size = o - begin;
+    *o = u'\0';
 }
 
 QString toUnicode(const QByteArray& bytes) {

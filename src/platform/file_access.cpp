@@ -51,26 +51,45 @@ bool hasWildcards(const QString& name) {
     return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
 }
 
-// Every open of a user's file goes through here.
-int openForReading(const QString& path) {
-    if (path.isEmpty())
-        vb::raise(vb::BadFileName);
-    const QByteArray local = QFile::encodeName(ResolveUserFile(path));
+int openNonBlocking(const QString& path) {
+    const QByteArray local = QFile::encodeName(path);
     int fd;
-    // Without blocking: a FIFO or a device under a user's file name would otherwise hold the whole
-    // program in the open until something writes to it. Only a regular file is read.
     do {
         fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Every open of a user's file goes through here; size, when asked for, gets the file's size.
+int openForReading(const QString& path, qint64* size = nullptr) {
+    if (path.isEmpty())
+        vb::raise(vb::BadFileName);
+    // Without blocking: a FIFO or a device under a user's file name would otherwise hold the whole
+    // program in the open until something writes to it. Only a regular file is read.
+    // The name as written first; only a name that is not there is looked up ignoring case
+    // (ResolveUserFile), which spares the usual open a separate test of the name.
+    int fd = openNonBlocking(path);
+    int err = errno;
+    if (fd < 0 && err == ENOENT) {
+        const QString resolved = ResolveUserFile(path);
+        if (resolved != path) {
+            fd = openNonBlocking(resolved);
+            err = errno;
+        }
+    }
     if (fd < 0)
-        raiseOpenError(errno, path);
+        raiseOpenError(err, path);
     // Ordinary files only: a folder, a FIFO or a device is no user's file.
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         vb::raise(vb::PathFileAccessError);
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (size)
+        *size = static_cast<qint64>(st.st_size);
+    // Back to blocking reads. Of the flags F_SETFL changes, the open set O_NONBLOCK only, so 0 clears
+    // just that one, without asking for the flags first.
+    ::fcntl(fd, F_SETFL, 0);
     return fd;
 }
 
@@ -195,7 +214,7 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     }
 }
 
-BinaryReader::BinaryReader(const QString& path) : fd_(openForReading(path)) {}
+BinaryReader::BinaryReader(const QString& path) : fd_(openForReading(path, &sizeAtOpen_)) {}
 
 BinaryReader::~BinaryReader() {
     close();

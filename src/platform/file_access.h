@@ -53,6 +53,8 @@ public:
     // Up to max bytes, 0 only at the end of the file; straight into the caller's memory when
     // nothing is buffered.
     qsizetype readSome(char* into, qsizetype max);
+    // The file's size when it was opened: what a first read can ask for (the file may change later).
+    qint64 sizeAtOpen() const { return sizeAtOpen_; }
     qint16 readInt16();
     quint16 readUInt16();
     QByteArray readBytes(qsizetype size);
@@ -61,6 +63,7 @@ public:
 private:
     void fill();
 
+    qint64 sizeAtOpen_ = 0;
     int fd_ = -1;
     char buffer_[16384];
     qsizetype pos_ = 0;

@@ -5,10 +5,12 @@
 #include "platform/vb_error.h"
 #include "route/data_io.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
-#include <optional>
+#include <utility>
 
 namespace route {
 namespace {
@@ -23,58 +25,68 @@ inline uint16_t le16(const unsigned char* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
+template <size_t... I>
+inline void copyPieces(unsigned char* to, const unsigned char* from, std::index_sequence<I...>) {
+    (std::memcpy(to + 16 * I, from + 16 * I, 16), ...);
+}
+
 void decodeFares(const unsigned char* from, int16_t* into) {
     if constexpr (std::endian::native == std::endian::little) {
-        // In 16-byte pieces: one fixed-size copy of 300 bytes becomes a slow string move.
-        constexpr size_t kBytes = 2 * kFareCount, kPiece = 16;
+        // As straight-line 16-byte moves: a fixed-size copy of 300 bytes, and a loop of pieces too,
+        // becomes a string move (rep movsq) that costs several times as much at this size.
+        constexpr size_t kBytes = 2 * kFareCount, kPieces = kBytes / 16;
         auto* to = reinterpret_cast<unsigned char*>(into);
-        size_t i = 0;
-        for (; i + kPiece <= kBytes; i += kPiece)
-            std::memcpy(to + i, from + i, kPiece);
-        std::memcpy(to + i, from + i, kBytes - i);
+        copyPieces(to, from, std::make_index_sequence<kPieces>{});
+        std::memcpy(to + 16 * kPieces, from + 16 * kPieces, kBytes - 16 * kPieces);
     } else {
         for (int i = 0; i < kFareCount; ++i)
             into[i] = static_cast<int16_t>(le16(from + 2 * i));
     }
 }
 
-// The records' bytes, gathered in one sequential pass over a byte source with the readSome(char*,
-// max) of BinaryReader: nothing is decoded until every record is known to be complete, so that a
-// short file fails before anything is stored. At most one read goes past the last record.
+// The file's bytes as far as its records reach, gathered in one sequential pass over a byte source
+// with the readSome(char*, max) of BinaryReader: first the count, then the records. Nothing is
+// decoded until every record is known to be complete, so that a short file fails before anything
+// is stored. The first read asks for the whole file, whose size is known from the open: a usual
+// fare file takes one read.
 class RecordBytes {
 public:
-    template <typename Source> RecordBytes(Source& in, int count) {
-        if (count <= 0)
-            return;
-        // Refused before anything is stored: the table has room for 301 rows only.
+    // Reads at least the count's two bytes; raises 62 for fewer.
+    template <typename Source> RecordBytes(Source& in, qint64 sizeHint) {
+        // A file with a long tail after its records is not read whole at first.
+        constexpr qint64 kFirstRead = 2 + qint64{kRouteRows} * (kRecordFixedBytes + 96);
+        grow(static_cast<size_t>(sizeHint > 0 ? std::clamp<qint64>(sizeHint, 2, kFirstRead) : 16384));
+        while (used_ < 2)
+            readMore(in);
+    }
+
+    int count() const { return static_cast<int16_t>(le16(data())); }
+
+    // Reads on until all count() records are complete; raises 9 for a count above the table's 301
+    // rows (before reading on) and 62 when the bytes end first.
+    template <typename Source> void readRecords(Source& in) {
+        const int count = this->count();
         if (count > kRouteRows)
             vb::raise(vb::SubscriptOutOfRange);
-        starts_.reserve(static_cast<size_t>(count));
-        // Room for names of up to 40 bytes; the buffer doubles for longer ones.
-        grow(static_cast<size_t>(count) * (kRecordFixedBytes + 40));
-        size_t next = 0; // where the next record starts
-        while (starts_.size() < static_cast<size_t>(count)) {
-            // Every complete record in what has arrived so far.
-            while (starts_.size() < static_cast<size_t>(count) && next + 2 <= used_) {
+        size_t next = 2; // where the next record starts
+        while (records_ < count) {
+            if (next + 2 <= used_) {
                 const size_t end = next + kRecordFixedBytes + le16(data() + next);
-                if (end > used_)
-                    break;
-                starts_.push_back(next);
-                next = end;
-            }
-            if (starts_.size() == static_cast<size_t>(count))
-                break;
-            if (used_ == capacity_)
+                if (end <= used_) {
+                    starts_[static_cast<size_t>(records_++)] = static_cast<uint32_t>(next);
+                    next = end;
+                    continue;
+                }
+                if (end > capacity_)
+                    grow(std::max(end, 2 * capacity_));
+            } else if (used_ == capacity_) {
                 grow(2 * capacity_);
-            const qsizetype got =
-                in.readSome(bytes_.get() + used_, static_cast<qsizetype>(capacity_ - used_));
-            if (got <= 0)
-                vb::raise(vb::InputPastEndOfFile);
-            used_ += static_cast<size_t>(got);
+            }
+            readMore(in);
         }
     }
 
-    int count() const { return static_cast<int>(starts_.size()); }
+    int records() const { return records_; }
 
     // Record e (0-based) into rec, every field of it.
     void decode(int e, StopRecord& rec) const {
@@ -90,6 +102,13 @@ public:
 private:
     const unsigned char* data() const { return reinterpret_cast<const unsigned char*>(bytes_.get()); }
 
+    template <typename Source> void readMore(Source& in) {
+        const qsizetype got = in.readSome(bytes_.get() + used_, static_cast<qsizetype>(capacity_ - used_));
+        if (got <= 0)
+            vb::raise(vb::InputPastEndOfFile);
+        used_ += static_cast<size_t>(got);
+    }
+
     // Grows without initialising: every byte below used_ is read from the file.
     void grow(size_t capacity) {
         auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
@@ -102,26 +121,13 @@ private:
     std::unique_ptr<char[]> bytes_;
     size_t used_ = 0;
     size_t capacity_ = 0;
-    std::vector<size_t> starts_;
+    int records_ = 0;
+    std::array<uint32_t, kRouteRows> starts_; // offsets of the complete records
 };
-
-template <typename Source> std::vector<StopRecord> readRecords(Source& in, int count) {
-    const RecordBytes bytes(in, count);
-    std::vector<StopRecord> records(static_cast<size_t>(bytes.count()));
-    for (int e = 0; e < bytes.count(); ++e)
-        bytes.decode(e, records[static_cast<size_t>(e)]);
-    return records;
-}
 
 class MemorySource {
 public:
     explicit MemorySource(const QByteArray& b) : b_(b) {}
-    void read(char* into, qsizetype n) {
-        if (n > b_.size() - pos_)
-            vb::raise(vb::InputPastEndOfFile);
-        std::memcpy(into, b_.constData() + pos_, static_cast<size_t>(n));
-        pos_ += n;
-    }
     qsizetype readSome(char* into, qsizetype max) {
         const qsizetype n = std::min(max, b_.size() - pos_);
         std::memcpy(into, b_.constData() + pos_, static_cast<size_t>(n));
@@ -187,33 +193,34 @@ QByteArray SerializeFareFile(const std::vector<StopRecord>& records) {
 
 std::vector<StopRecord> ParseFareFile(const QByteArray& bytes) {
     MemorySource in(bytes);
-    unsigned char c[2];
-    in.read(reinterpret_cast<char*>(c), 2);
-    return readRecords(in, static_cast<int16_t>(c[0] | (c[1] << 8)));
+    RecordBytes records(in, bytes.size());
+    if (records.count() <= 0)
+        return {};
+    records.readRecords(in);
+    std::vector<StopRecord> out(static_cast<size_t>(records.records()));
+    for (int e = 0; e < records.records(); ++e)
+        records.decode(e, out[static_cast<size_t>(e)]);
+    return out;
 }
 
 LoadOutcome LoadRouteFile(const QString& folderText, const QString& routeNumberText, int16_t startSection,
                           RouteTable& table, int16_t& stopCount, int16_t& currentStopIndex) {
-    const QString path = FareFilePath(folderText, routeNumberText);
     // One open serves as the existence test too: this reader never creates a file, and a missing
     // file, folder or unreadable path fails here with the numbers a separate test would give.
-
-    std::optional<RecordBytes> records;
-    int count = 0;
-    {
-        platform::BinaryReader in(path);
-        count = in.readInt16();
-        if (count == 0)
-            return LoadOutcome::NoRecords;
-        if (count - 1 < startSection)
-            return LoadOutcome::SectionBeyondCount;
-        records.emplace(in, count);
-    }
+    platform::BinaryReader in(FareFilePath(folderText, routeNumberText));
+    RecordBytes records(in, in.sizeAtOpen());
+    const int count = records.count();
+    if (count == 0)
+        return LoadOutcome::NoRecords;
+    if (count - 1 < startSection)
+        return LoadOutcome::SectionBeyondCount;
+    records.readRecords(in);
+    in.close(); // the file is never kept open while the table is filled
 
     // Every record is complete: the table is replaced as a whole, each row with all its fields
     // (name, ticket number, fares 1..150) and the rows past the file emptied, which leaves it as
     // storing field after field would.
-    DataIo::StoreRows(table, count, [&](int row, route::StopRecord& rec) { records->decode(row - 1, rec); });
+    DataIo::StoreRows(table, count, [&](int row, route::StopRecord& rec) { records.decode(row - 1, rec); });
     stopCount = static_cast<int16_t>(count);
     currentStopIndex = static_cast<int16_t>(startSection - 1);
     return LoadOutcome::Loaded;

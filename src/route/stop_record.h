@@ -34,7 +34,8 @@ private:
         if (i < 1 || i > kFareCount)
             vb::raise(9); // subscript out of range
     }
-    std::array<int16_t, kFareCount> v_{};
+    // On a 16-byte boundary: the fare-file load copies the 300 bytes in 16-byte pieces.
+    alignas(16) std::array<int16_t, kFareCount> v_{};
 };
 
 struct StopRecord {

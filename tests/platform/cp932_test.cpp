@@ -1,6 +1,7 @@
 #include "platform/cp932.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 namespace {
 
@@ -54,6 +55,81 @@ TEST(Cp932, BrokenBytesBecomeReplacementCharacters) {
                                           "B")),
               QString::fromUtf8("\uFFFD\x7f"
                                 "B"));
+}
+
+// Every byte pair, against the system converter read one character at a time: a pair it reads as one
+// character is that character; otherwise the first byte stands alone (U+FFFD when it is a lead byte
+// or no character) and the second starts afresh.
+TEST(Cp932, EveryBytePairDecodesAsTheConverterReadsIt) {
+    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    auto convert = [&](const char* in, size_t n) -> QString {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char16_t out[4];
+        char* i = const_cast<char*>(in);
+        char* o = reinterpret_cast<char*>(out);
+        size_t il = n, ol = sizeof out;
+        if (iconv(cd, &i, &il, &o, &ol) == static_cast<size_t>(-1) || il != 0 || ol != sizeof out - 2)
+            return QString();
+        return QString(QChar(out[0]));
+    };
+    auto alone = [&](char b) {
+        const QString c = cp932::isLeadByte(static_cast<unsigned char>(b)) ? QString() : convert(&b, 1);
+        return c.isEmpty() ? QString(QChar::ReplacementCharacter) : c;
+    };
+    int wrong = 0;
+    for (int b0 = 0; b0 < 256; ++b0) {
+        for (int b1 = 0; b1 < 256; ++b1) {
+            const char in[2] = {static_cast<char>(b0), static_cast<char>(b1)};
+            QString expected = cp932::isLeadByte(static_cast<unsigned char>(b0)) ? convert(in, 2) : QString();
+            if (expected.isEmpty())
+                expected = alone(in[0]) + alone(in[1]);
+            if (cp932::toUnicode(in, 2) != expected && ++wrong <= 5)
+                ADD_FAILURE() << std::hex << b0 << " " << b1;
+        }
+    }
+    iconv_close(cd);
+    EXPECT_EQ(wrong, 0);
+}
+
+// Decoding into an existing text: its own storage is reused, a copy that shares it keeps the old
+// text, and the result is a whole, terminated text whatever the target held before.
+TEST(Cp932, DecodingIntoATextLeavesItsCopiesAloneAndEndsTheText) {
+    const QByteArray longName = QByteArray("\x91\xe6") + QByteArray(60, 'x');
+    QString cutAtFront = QStringLiteral("市民病院前・総合運動公園入口");
+    cutAtFront.detach();
+    cutAtFront.remove(0, 5); // its text now starts inside its storage
+    struct Case {
+        const char* what;
+        QString before;
+        QByteArray bytes;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"empty target", QString(), QByteArray("\x89\x77\x91\x4f"), "駅前"},
+        {"longer target", QStringLiteral("市民病院前・総合運動公園入口"), QByteArray("\x89\x77"), "駅"},
+        {"shorter target", QStringLiteral("A"), longName, nullptr},
+        {"target cut at its front", cutAtFront, QByteArray("\x89\x77\x91\x4f").repeated(4),
+         "駅前駅前駅前駅前"},
+        {"target cut at its front, too short", cutAtFront, longName, nullptr},
+        {"to nothing", QStringLiteral("駅前"), QByteArray(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString target = c.before;
+        const QString copy = target;
+        cp932::toUnicodeInto(c.bytes.constData(), c.bytes.size(), target);
+        const QString expected = c.utf8 ? QString::fromUtf8(c.utf8) : cp932::toUnicode(c.bytes);
+        EXPECT_EQ(target, expected);
+        EXPECT_EQ(copy, c.before);
+        EXPECT_EQ(target.utf16()[target.size()], 0);
+        // And again, now into storage of its own.
+        QString own = c.before;
+        own.detach();
+        cp932::toUnicodeInto(c.bytes.constData(), c.bytes.size(), own);
+        EXPECT_EQ(own, expected);
+        EXPECT_EQ(own.utf16()[own.size()], 0);
+    }
 }
 
 } // namespace

@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(JTalkEngine, ASentenceBecomesAudibleSamplesClauseByClause) {
-    create();
+    ASSERT_NO_FATAL_FAILURE(create());
     ASSERT_TRUE(engine->Speak(QStringLiteral("次は、本町です。")));
     ASSERT_TRUE(waitQuiet());
     EXPECT_EQ(state(), 0);
@@ -76,7 +76,7 @@ TEST_F(JTalkEngine, ASentenceBecomesAudibleSamplesClauseByClause) {
 }
 
 TEST_F(JTalkEngine, ASentenceSaidAgainSoundsTheSame) {
-    create();
+    ASSERT_NO_FATAL_FAILURE(create());
     ASSERT_TRUE(engine->Speak(QStringLiteral("次は、本町です。")));
     ASSERT_TRUE(waitQuiet());
     const auto first = voice.snapshot().samples;
@@ -91,7 +91,7 @@ TEST_F(JTalkEngine, ASentenceSaidAgainSoundsTheSame) {
 }
 
 TEST_F(JTalkEngine, StopSilencesAtOnceAndNothingMoreArrives) {
-    create();
+    ASSERT_NO_FATAL_FAILURE(create());
     ASSERT_TRUE(engine->Speak(
         QStringLiteral("次は、市民病院前、市民病院前です。お降りの方は、お近くのボタンでお知らせください。"
                        "お忘れ物のないよう、ご注意ください。")));
@@ -115,7 +115,7 @@ TEST_F(JTalkEngine, StopSilencesAtOnceAndNothingMoreArrives) {
 }
 
 TEST_F(JTalkEngine, AClauseTheVoiceCannotSayIsLeftOutAndTheRestIsSaid) {
-    create();
+    ASSERT_NO_FATAL_FAILURE(create());
     ASSERT_TRUE(engine->Speak(QStringLiteral("次は、한국、本町です。")));
     // -1 from the failed clause on, while the last one is still being made.
     QElapsedTimer t;
@@ -141,13 +141,13 @@ TEST_F(JTalkEngine, WithoutAVoiceCreationFailsNamingIt) {
 }
 
 TEST_F(JTalkEngine, AVoiceThatHasGoneFailsTheRequestWithMinusOne) {
-    create();
+    ASSERT_NO_FATAL_FAILURE(create());
     const QString copy = config.filePath(QStringLiteral("copy.htsvoice"));
     ASSERT_TRUE(QFile::copy(engine->installation().voice, copy));
     jtalk::VoiceSettings s;
     s.voiceFile = copy;
     ASSERT_TRUE(jtalk::SaveVoiceSettings(config.path(), s));
-    create();
+    ASSERT_NO_FATAL_FAILURE(create());
     ASSERT_EQ(engine->installation().voice, copy);
     QFile::remove(copy);
     EXPECT_FALSE(engine->Speak(QStringLiteral("次は、本町です。")));
@@ -159,13 +159,13 @@ TEST_F(JTalkEngine, ReadingCorrectionsApplyBeforeTheSplit) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("放出,はなてん\n");
     f.close();
-    create();
+    ASSERT_NO_FATAL_FAILURE(create());
     EXPECT_EQ(engine->Clauses(QStringLiteral("次は、放出です。")),
               (QStringList{QStringLiteral("次は、"), QStringLiteral("はなてんです。")}));
 }
 
 TEST_F(JTalkEngine, TheSettingsDialogSavesWhatIsChosenAndListens) {
-    create();
+    ASSERT_NO_FATAL_FAILURE(create());
     dialogs.onModal = [&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("音声の調節"));
         d->findChild<QSlider*>(QStringLiteral("Speed"))->setValue(150);
@@ -184,7 +184,7 @@ TEST_F(JTalkEngine, TheSettingsDialogSavesWhatIsChosenAndListens) {
     EXPECT_EQ(engine->settings().speed, 1.5);
     EXPECT_EQ(jtalk::LoadVoiceSettings(config.path()).pitch, -3);
     EXPECT_EQ(engine->Clauses(QStringLiteral("放出")), QStringList{QStringLiteral("はなてん")});
-    create();
+    ASSERT_NO_FATAL_FAILURE(create());
     EXPECT_EQ(engine->Clauses(QStringLiteral("放出")), QStringList{QStringLiteral("はなてん")})
         << "kept in the file";
 
