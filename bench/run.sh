@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prints the speed figures of the program next to their anchors, as one table:
-#   start-up against a bare two-window Qt program (offscreen, processes, medians of interleaved runs)
+#   start-up against a bare two-window Qt program (offscreen, processes, medians of interleaved runs),
+#   without and with the sound output the program opens before its windows
 #   the fare-file load of a 301-record file against a raw read of the same bytes (open, fstat, read
 #   into one buffer of the file's size until the end, close), and against a 16 KB read loop
 #   CPU of the program and its X server while a 20-character name scrolls at 64 steps a second,
@@ -32,8 +33,10 @@ QT_QPA_PLATFORM=offscreen "$build/bench/startup_bench" --benchmark_repetitions=1
 QT_QPA_PLATFORM=offscreen "$build/bench/fare_bench" --benchmark_filter='BM_LoadRouteFile301$' \
   --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   >"$work/load.txt" 2>/dev/null
-line=$(grep BM_StartUp "$work/startup.txt")
+line=$(grep 'BM_StartUpAgainstBareQt/' "$work/startup.txt")
 s_prog=$(counter program_us <<<"$line"); s_bare=$(counter bare_qt_us <<<"$line")
+line=$(grep 'BM_StartUpWithSoundAgainstBareQt/' "$work/startup.txt")
+w_prog=$(counter program_us <<<"$line"); w_bare=$(counter bare_qt_us <<<"$line")
 line=$(grep BM_LoadRouteFile301_median "$work/load.txt")
 l_prog=$(counter load_us <<<"$line"); l_raw=$(counter raw_read_us <<<"$line")
 l_chunked=$(counter chunked_read_us <<<"$line")
@@ -54,6 +57,9 @@ printf '%-58s %14s %14s %8s %s\n' "Figure" "program" "anchor" "ratio" "goal"
 printf '%-58s %11.1f ms %11.1f ms %7.2fx %s\n' "start -> both windows painted -> exit (offscreen)" \
   "$(awk -v v="$s_prog" 'BEGIN{print v/1000}')" "$(awk -v v="$s_bare" 'BEGIN{print v/1000}')" \
   "$(awk -v a="$s_prog" -v b="$s_bare" 'BEGIN{print a/b}')" "<= 1.3x bare Qt"
+printf '%-58s %11.1f ms %11.1f ms %7.2fx %s\n' "  the same with the sound output opened first, as the program" \
+  "$(awk -v v="$w_prog" 'BEGIN{print v/1000}')" "$(awk -v v="$w_bare" 'BEGIN{print v/1000}')" \
+  "$(awk -v a="$w_prog" -v b="$w_bare" 'BEGIN{print a/b}')" ""
 printf '%-58s %11.1f us %11.1f us %7.2fx %s\n' "LoadRouteFile, 301 records, vs raw read" "$l_prog" "$l_raw" \
   "$(awk -v a="$l_prog" -v b="$l_raw" 'BEGIN{print a/b}')" "<= 2x raw read"
 printf '%-58s %14s %11.1f us %7.2fx %s\n' "  the same load against a 16 KB read loop that keeps nothing" "" "$l_chunked" \

@@ -1,6 +1,7 @@
 // Start-up against a bare Qt program: each iteration starts the program's start-up (startup_board)
 // and the bare two-window anchor (bare_two_windows) as processes, offscreen, and waits until each
-// has painted both windows and exited.
+// has painted both windows and exited. A second pair does the same with the sound output opened
+// first, as the program does (startup_board_sound), which depends on the machine's sound setup.
 #include "bench/paired.h"
 
 #include <benchmark/benchmark.h>
@@ -43,6 +44,17 @@ void BM_StartUpAgainstBareQt(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUpAgainstBareQt)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpWithSoundAgainstBareQt(benchmark::State& state) {
+    try {
+        paired::run(
+            state, "program", [] { runToEnd(STARTUP_BOARD_SOUND); }, "bare_qt",
+            [] { runToEnd(BARE_TWO_WINDOWS); });
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+BENCHMARK(BM_StartUpWithSoundAgainstBareQt)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

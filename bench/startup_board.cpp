@@ -1,7 +1,9 @@
 // The program's own start-up, as main() runs it, ended once both windows have been painted: the
-// measured side of the start-up figure (bare_two_windows.cpp is the anchor). It exits with 0 only
-// when the board and the panel were painted and the options dialog exists, hidden, with its
-// controls. Like the program it ends the process at once, without tearing the windows down.
+// measured side of the start-up figure (bare_two_windows.cpp is the anchor). Built twice: without
+// the sound output, and, as startup_board_sound, with it opened before the windows as the program
+// opens it (SDL's device and the synthesizer). It exits with 0 only when the board and the panel
+// were painted and the options dialog exists, hidden, with its controls. Like the program it ends
+// the process at once, without tearing the windows down.
 #include "app/board_application.h"
 #include "app/forms.h"
 #include "app/session.h"
@@ -12,6 +14,9 @@
 #include "platform/event_pump.h"
 #include "platform/fonts.h"
 #include "platform/translations.h"
+#ifdef STARTUP_WITH_SOUND
+#include "platform/audio/audio_system.h"
+#endif
 
 #include <QCheckBox>
 
@@ -21,6 +26,9 @@ int main(int argc, char* argv[]) {
     fonts::installSubstitutions();
     platform::installQtTranslations();
     app::setModelNumber(QStringLiteral("604"));
+#ifdef STARTUP_WITH_SOUND
+    platform::AudioSystem audio;
+#endif
     app::Session session;
     PaintedWatch watch;
     watch.expect(&forms::Form1());

@@ -125,6 +125,7 @@ private:
     bool fullScreen_ = false;
     QPoint normalPos_;
     bool rendering_ = false;
+    bool syncingFace_ = false; // the face window is painting its own, never shown, pixels
     QWidget* mouseTarget_ = nullptr;
     bool dragging_ = false;
     QPoint dragOffset_;

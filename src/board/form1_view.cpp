@@ -32,6 +32,18 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::UpdateRequest)
+            return QWidget::event(e);
+        // Qt paints what changed on the face into the face window's own pixels here; those are
+        // never on screen, so the board's filter only takes note of what changed.
+        const bool outer = board_.syncingFace_;
+        board_.syncingFace_ = true;
+        const bool done = QWidget::event(e);
+        board_.syncingFace_ = outer;
+        return done;
+    }
+
     void paintEvent(QPaintEvent* e) override {
         // The background picture at natural size from the top-left; the rest is grey.
         QPainter p(this);
@@ -103,6 +115,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         const QRect r = static_cast<QPaintEvent*>(event)->rect();
         const QRect onFace = w == face_ ? r : QRect(w->mapTo(face_, r.topLeft()), r.size());
         update(view_.toWindow(onFace));
+        // Drawn into the hidden face window it would be drawn for nothing: the control draws when
+        // the window renders the face.
+        if (syncingFace_)
+            return true;
     } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                 event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
                watched != face_) {

@@ -115,14 +115,22 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
 
 void frmOption::Form_Load() {
     K_Degit1->setDegitSize(0);
+    // Whole lists at once: the combo box's model then announces one insertion, not one per number.
+    auto numbers = [](int last) {
+        QStringList texts;
+        texts.reserve(last);
+        for (int n = 1; n <= last; ++n)
+            texts.append(QString::number(n));
+        return texts;
+    };
+    const QStringList upTo40 = numbers(40);
     for (int i = 0; i < 4; ++i) {
-        for (int n = 1; n <= 40; ++n)
-            Combo4[i]->addItem(QString::number(n));
+        Combo4[i]->addItems(upTo40);
         Combo4[i]->setCurrentIndex(0);
     }
+    const QStringList upTo150 = numbers(150);
     for (QComboBox* list : {Combo1, Combo4[4]}) {
-        for (int n = 1; n <= 150; ++n)
-            list->addItem(QString::number(n));
+        list->addItems(upTo150);
         list->setCurrentIndex(0);
     }
     AddComboItem();
@@ -141,12 +149,14 @@ void frmOption::AddComboItem() {
         {"「なし」、2,3...", 40},   {"「無券」、1,2...", 39},   {"「無券」、2,3...", 40},
         {"「券なし」、1,2...", 39}, {"「券なし」、2,3...", 40}, {"「券無し」、1,2...", 39},
         {"「券無し」、2,3...", 40}, {"(無地)、1,2...", 39},     {"(無地)、2,3...", 40}};
+    QStringList texts;
     for (int i = 0; i < 12; ++i) {
         QString text = QString::fromUtf8(styles[i].text) + QLatin1Char(' ') + QString::number(styles[i].last);
         if (i == 0)
             text += QStringLiteral(" （既定の表示）");
-        Combo2->addItem(text);
+        texts.append(text);
     }
+    Combo2->addItems(texts);
     Combo2->setCurrentIndex(0);
 }
 

@@ -12,6 +12,7 @@
 #include "panel/digit_list.h"
 #include "panel/driving_rules.h"
 #include "panel/h_scroll_bar.h"
+#include "panel/panel_button.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/fonts.h"
@@ -108,7 +109,7 @@ void frmCtl::buildKeypadPanel() {
     static const int order[12] = {7, 8, 9, 4, 5, 6, 1, 2, 3, 0, 10, 11};
     for (int pos = 0; pos < 12; ++pos) {
         const int k = order[pos];
-        auto* b = new QPushButton(Frame1[1]);
+        auto* b = new PanelButton(Frame1[1]);
         b->setObjectName(indexed("CommandButton1", k));
         b->setGeometry(4 + (pos % 3) * kKeyWidth, 34 + (pos / 3) * 27, kKeyWidth, 27);
         if (k <= 9) {
@@ -128,7 +129,7 @@ void frmCtl::buildKeypadPanel() {
     CommandButton1[11]->hide();
     CommandButton1[11]->setEnabled(false);
 
-    Command1[1] = new QPushButton(QStringLiteral("リセット"), Frame1[1]);
+    Command1[1] = new PanelButton(QStringLiteral("リセット"), Frame1[1]);
     Command1[1]->setObjectName(indexed("Command1", 1));
     Command1[1]->setGeometry(90, 34, 38, 108);
     Command1[1]->setFont(fonts::make(fonts::kPGothic, 8.25));
@@ -169,7 +170,7 @@ void frmCtl::buildListPanel() {
         connect(l, &DigitList::Click, this, [this, k] { List3_Click(k); });
         List3[k] = l;
     }
-    Command1[0] = new QPushButton(QStringLiteral("リセット"), Frame1[0]);
+    Command1[0] = new PanelButton(QStringLiteral("リセット"), Frame1[0]);
     Command1[0]->setObjectName(indexed("Command1", 0));
     Command1[0]->setGeometry(4, 112, 124, 30);
     connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
@@ -178,14 +179,14 @@ void frmCtl::buildListPanel() {
 void frmCtl::buildDrivingControls() {
     static const char* const steps[2] = {"データ戻し", "データ送り"};
     for (int k = 0; k < 2; ++k) {
-        Command2[k] = new QPushButton(QString::fromUtf8(steps[k]), this);
+        Command2[k] = new PanelButton(QString::fromUtf8(steps[k]), this);
         Command2[k]->setObjectName(indexed("Command2", k));
         Command2[k]->setGeometry(139 + k * 96, 4, 92, 40);
         setColors(Command2[k], kYellow, kBlack);
         Command2[k]->setEnabled(false);
         connect(Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });
     }
-    Check1 = new QPushButton(QStringLiteral("表示消去"), this);
+    Check1 = new PanelButton(QStringLiteral("表示消去"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setCheckable(true);
     Check1->setGeometry(139, 48, 74, 24);
@@ -223,10 +224,10 @@ void frmCtl::buildDrivingControls() {
     for (int k = 0; k < 2; ++k)
         connect(HScroll1[k], &HScrollBar::Change, this, [this, k] { HScroll1_Change(k); });
 
-    Command4 = new QPushButton(QStringLiteral("設定..."), this);
+    Command4 = new PanelButton(QStringLiteral("設定..."), this);
     Command4->setObjectName(QStringLiteral("Command4"));
     Command4->setGeometry(217, 48, 64, 24);
-    Command8 = new QPushButton(QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), this);
+    Command8 = new PanelButton(QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), this);
     Command8->setObjectName(QStringLiteral("Command8"));
     Command8->setGeometry(285, 48, 64, 24);
     connect(Command4, &QPushButton::clicked, this, &frmCtl::Command4_Click);
@@ -237,7 +238,7 @@ void frmCtl::buildDrivingControls() {
         if (!qobject_cast<DigitList*>(w))
             w->setFocusPolicy(Qt::NoFocus);
 
-    Check4 = new QPushButton(QStringLiteral(">>"), this);
+    Check4 = new PanelButton(QStringLiteral(">>"), this);
     Check4->setObjectName(QStringLiteral("Check4"));
     Check4->setCheckable(true);
     Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
@@ -289,7 +290,7 @@ void frmCtl::buildTapeGroup() {
         {&cmdTapeSet, "cmdTapeSet", "調整", 660, 930, 570, 300, false},
     };
     for (const Design& d : designs) {
-        auto* b = new QPushButton(QString::fromUtf8(d.caption), grpK_Tape);
+        auto* b = new PanelButton(QString::fromUtf8(d.caption), grpK_Tape);
         b->setObjectName(QLatin1String(d.name));
         b->setGeometry(twips::rect(d.left, d.top, d.width, d.height));
         b->setFont(fonts::make(fonts::kPGothic, 9));

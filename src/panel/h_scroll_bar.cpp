@@ -66,16 +66,22 @@ protected:
 } // namespace
 
 void useLightScrollBarLook(QScrollBar* bar) {
-    // The panel's own colours (black, white text) would draw the thumb black on black.
-    QPalette p = bar->style()->standardPalette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        // A light trough, a darker raised thumb and arrow buttons.
-        p.setColor(g, QPalette::Window, QColor(236, 236, 236));
-        p.setColor(g, QPalette::Button, QColor(176, 176, 176));
-        p.setColor(g, QPalette::ButtonText, QColor(0, 0, 0));
-        p.setColor(g, QPalette::WindowText, QColor(0, 0, 0));
+    // The panel's own colours (black, white text) would draw the thumb black on black. Made once
+    // per style: the panel's ten bars all take the same colours.
+    static QString madeFor;
+    static QPalette light;
+    if (madeFor.isEmpty() || madeFor != bar->style()->name()) {
+        madeFor = bar->style()->name();
+        light = bar->style()->standardPalette();
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            // A light trough, a darker raised thumb and arrow buttons.
+            light.setColor(g, QPalette::Window, QColor(236, 236, 236));
+            light.setColor(g, QPalette::Button, QColor(176, 176, 176));
+            light.setColor(g, QPalette::ButtonText, QColor(0, 0, 0));
+            light.setColor(g, QPalette::WindowText, QColor(0, 0, 0));
+        }
     }
-    bar->setPalette(p);
+    bar->setPalette(light);
     bar->setAutoFillBackground(true);
 }
 

@@ -2,9 +2,9 @@
 
 #include "platform/clock.h"
 #include "platform/colors.h"
-#include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "reslib/filter_list.h"
+#include "reslib/plugin_host.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
@@ -76,9 +76,7 @@ QStringList nameFiltersFromList(const QString& filter) {
 namespace {
 
 // The code-page boundary every text of this library crosses.
-QString throughCodePage(const QString& text) {
-    return cp932::toUnicode(cp932::fromUnicode(text));
-}
+using detail::throughCodePage;
 
 void makeModalTo(QDialog& dialog, QWidget* owner) {
     dialog.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);

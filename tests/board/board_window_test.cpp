@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 
@@ -244,6 +245,71 @@ TEST_F(BoardWindow, ApplyingOptionsColoursEveryCellAtOnce) {
     for (int i = 1; i <= 40; ++i)
         EXPECT_FALSE(board().lblSeiriNum[i]->isHidden()) << i;
     EXPECT_EQ(::Form1::labelColor(board().lblSeiriNum[1]), options().Command5[0]->BackColor());
+}
+
+// The face lives in a window never on screen; a control changed there must still reach the board
+// window's own pixels, at one and at a larger size.
+TEST_F(BoardWindow, TheWindowOnScreenFollowsACellChangedAfterItsFirstPaint) {
+    // The face's changes reach the window one posted update later.
+    auto settle = [] {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    };
+    for (int factor : {1, 2}) {
+        SCOPED_TRACE("x" + std::to_string(factor));
+        board().SetZoom(factor);
+        settle();
+        K_Degit* cell = board().Degit[3];
+        const QRect onFace(cell->mapTo(board().face(), QPoint(0, 0)), cell->size());
+        const QRect onWindow(onFace.topLeft() * factor, onFace.size() * factor);
+        auto shown = [&] {
+            return board()
+                .screen()
+                ->grabWindow(board().winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32)
+                .copy(onWindow);
+        };
+        const QImage before = shown();
+        cell->setValue(cell->Value().toInt() == 250 ? 170 : 250);
+        settle();
+        const QImage after = shown();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, board().grab().toImage().convertToFormat(QImage::Format_RGB32).copy(onWindow));
+    }
+}
+
+// The scrolling strip, step by step: what the window shows is the strip where it stands now.
+TEST_F(BoardWindow, TheWindowOnScreenFollowsTheStripStepByStep) {
+    auto settle = [] {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    };
+    ChimeiCtl_BT* strip = board().ChimeiCtl;
+    strip->Timer1.setEnabled(false); // the steps come from the test
+    strip->SetChimei(QStringLiteral("中央駅前"));
+    settle();
+    const QRect onWindow(strip->mapTo(board().face(), QPoint(0, 0)), strip->size());
+    auto shown = [&] {
+        return board()
+            .screen()
+            ->grabWindow(board().winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(onWindow);
+    };
+    QImage last = shown();
+    int moved = 0;
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        strip->Timer1_Timer();
+        settle();
+        const QImage now = shown();
+        ASSERT_EQ(now, board().grab().toImage().convertToFormat(QImage::Format_RGB32).copy(onWindow));
+        moved += now != last;
+        last = now;
+    }
+    EXPECT_GT(moved, 20) << "the name scrolls";
 }
 
 TEST_F(BoardWindow, ConfirmingACellsSettingsGivesAllCellsTheSameModes) {

@@ -1,6 +1,8 @@
 // The resource library's dialogs, answered through the recording dialogs double.
 #include "platform/colors.h"
+#include "platform/cp932.h"
 #include "reslib/filter_list.h"
+#include "reslib/plugin_host.h"
 #include "reslib/reslib.h"
 #include "support/file_dialog_answers.h"
 #include "support/test_doubles.h"
@@ -241,6 +243,27 @@ TEST_F(ReslibDialogs, Dlg111ChoosesADayOnActivation) {
     std::array<uint8_t, 16> record{};
     EXPECT_NE(reslib::Call_dlg111(nullptr, record), 0);
     EXPECT_EQ(record[6], 14);
+}
+
+// ---- The code-page boundary ----
+
+// Plain ASCII crosses without the code page's tables; the result must be what the tables give.
+TEST(ReslibCodePage, TextComesBackAsTheCodePageGivesIt) {
+    QString everyAscii;
+    for (char16_t u = 0; u < 0x80; ++u)
+        everyAscii.append(QChar(u));
+    const QString cases[] = {
+        everyAscii,
+        QStringLiteral("Linux 6.1.0-18-amd64"),
+        QStringLiteral("C:\\route\\12~.hy3"),
+        QStringLiteral("C:\\運賃\\12.hy3"),        // a character beyond ASCII takes the tables
+        QStringLiteral("Caf\u00e9 \u2014 \u301c"), // not in the code page, and a look-alike
+        QString(),
+    };
+    for (const QString& text : cases) {
+        const QString expected = cp932::toUnicode(cp932::fromUnicode(text));
+        EXPECT_EQ(reslib::detail::throughCodePage(text), expected) << text.toStdString();
+    }
 }
 
 // ---- GetOsInfo ----
