@@ -1,7 +1,6 @@
 #include "app/board_application.h"
 
 #include "platform/message_box.h"
-#include "platform/style_pictures.h"
 #include "platform/vb_error.h"
 
 #include <QtGlobal>
@@ -20,9 +19,7 @@ int& beforeWindowSystem(int& argc) {
 
 } // namespace
 
-BoardApplication::BoardApplication(int& argc, char** argv) : QApplication(beforeWindowSystem(argc), argv) {
-    platform::preloadStylePictures();
-}
+BoardApplication::BoardApplication(int& argc, char** argv) : QApplication(beforeWindowSystem(argc), argv) {}
 
 bool BoardApplication::notify(QObject* receiver, QEvent* event) {
     try {
