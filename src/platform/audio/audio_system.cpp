@@ -10,47 +10,54 @@ constexpr int kWantedRate = 48000;
 constexpr int kBlockFrames = 512; // about 11 ms at 48 kHz
 } // namespace
 
-AudioSystem::AudioSystem() {
-    int rate = kWantedRate;
-    const bool opened = openDevice(rate);
-    midi_ = std::make_unique<MidiEngine>(rate);
-    mixer_ = std::make_unique<AudioMixer>(rate);
-    mci_ = std::make_unique<MixerMci>(*mixer_, *midi_);
-    if (opened) {
-        SDL_PauseAudioDevice(device_, 0);
-    } else {
-        pacing_ = true;
-        pacer_ = std::thread([this, rate] {
-            std::vector<float> block(kBlockFrames * AudioMixer::kChannels);
-            const auto period = std::chrono::nanoseconds(1'000'000'000LL * kBlockFrames / rate);
-            auto next = std::chrono::steady_clock::now();
-            while (pacing_) {
-                mixer_->render(block.data(), kBlockFrames);
-                next += period;
-                std::this_thread::sleep_until(next);
-            }
-        });
-    }
+AudioSystem::AudioSystem()
+    : midi_(std::make_unique<MidiEngine>(kWantedRate)), mixer_(std::make_unique<AudioMixer>(kWantedRate)),
+      mci_(std::make_unique<MixerMci>(*mixer_, *midi_)) {
     setProgramMci(mci_.get());
     setProgramSpeechVoice(&mixer_->speech());
+    output_ = std::thread([this] {
+        const bool opened = openDevice();
+        openedPromise_.set_value();
+        if (opened)
+            SDL_PauseAudioDevice(device_, 0);
+        else
+            pace();
+    });
 }
 
 AudioSystem::~AudioSystem() {
     setProgramMci(nullptr);
     setProgramSpeechVoice(nullptr);
+    running_ = false;
+    if (output_.joinable())
+        output_.join();
     if (device_) {
         SDL_CloseAudioDevice(device_);
         SDL_AudioQuit();
     }
-    pacing_ = false;
-    if (pacer_.joinable())
-        pacer_.join();
     mci_.reset();
     mixer_.reset();
     midi_.reset();
 }
 
-bool AudioSystem::openDevice(int& rate) {
+const QString& AudioSystem::driver() const {
+    opened_.wait();
+    return driver_;
+}
+
+// Without any device: the mixer's samples are taken at the pace a device would take them.
+void AudioSystem::pace() {
+    std::vector<float> block(kBlockFrames * AudioMixer::kChannels);
+    const auto period = std::chrono::nanoseconds(1'000'000'000LL * kBlockFrames / kWantedRate);
+    auto next = std::chrono::steady_clock::now();
+    while (running_) {
+        mixer_->render(block.data(), kBlockFrames);
+        next += period;
+        std::this_thread::sleep_until(next);
+    }
+}
+
+bool AudioSystem::openDevice() {
     SDL_AudioSpec want{};
     want.freq = kWantedRate;
     want.format = AUDIO_F32SYS;
@@ -60,10 +67,10 @@ bool AudioSystem::openDevice(int& rate) {
     want.userdata = this;
     auto tryOpen = [&]() -> bool {
         SDL_AudioSpec have{};
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        // No changes allowed: SDL converts the mixer's rate and format to the device's own.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (!device_)
             return false;
-        rate = have.freq;
         driver_ = QString::fromLatin1(SDL_GetCurrentAudioDriver());
         return true;
     };
@@ -75,18 +82,13 @@ bool AudioSystem::openDevice(int& rate) {
         return true;
     SDL_AudioQuit();
     device_ = 0;
-    rate = kWantedRate;
     return false;
 }
 
 void AudioSystem::callback(void* self, unsigned char* stream, int len) {
     auto* system = static_cast<AudioSystem*>(self);
     const int frames = len / static_cast<int>(sizeof(float) * AudioMixer::kChannels);
-    // The callback can come before the mixer exists (the device is opened first, paused).
-    if (system->mixer_)
-        system->mixer_->render(reinterpret_cast<float*>(stream), frames);
-    else
-        SDL_memset(stream, 0, len);
+    system->mixer_->render(reinterpret_cast<float*>(stream), frames);
 }
 
 } // namespace platform

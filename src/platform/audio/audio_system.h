@@ -4,11 +4,17 @@
 // platform::speechVoice() are its own. Without a sound device it falls back to SDL's "dummy"
 // driver, and failing that to a thread that pulls samples at the device's pace, so a waiting play
 // still lasts as long as its sound.
+//
+// The device is opened on a thread of its own while the windows are made: opening one can take
+// longer than all the rest of the start (probing a sound system with no device there takes a tenth
+// of a second). The mixer runs at a fixed rate, which SDL converts to the device's, so that it
+// exists at once; a sound played before the device is open starts when the device does.
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/mixer_mci.h"
 #include "platform/audio/sound_sources.h"
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -23,20 +29,24 @@ public:
 
     AudioMixer& mixer() { return *mixer_; }
     // The SDL driver in use ("alsa", "pulseaudio", "disk", "dummy"), or empty when the output is
-    // paced by our own thread.
-    const QString& driver() const { return driver_; }
+    // paced by our own thread; waits for the device to be open.
+    const QString& driver() const;
 
 private:
-    bool openDevice(int& rate);
+    bool openDevice();
+    void pace();
     static void callback(void* self, unsigned char* stream, int len);
 
     unsigned device_ = 0;
     QString driver_;
+    std::promise<void> openedPromise_;
+    std::shared_future<void> opened_ = openedPromise_.get_future().share();
     std::unique_ptr<MidiEngine> midi_;
     std::unique_ptr<AudioMixer> mixer_;
     std::unique_ptr<MixerMci> mci_;
-    std::atomic<bool> pacing_{false};
-    std::thread pacer_;
+    // Cleared to end our own pacing; the thread opens the device and, without one, paces.
+    std::atomic<bool> running_{true};
+    std::thread output_;
 };
 
 } // namespace platform
