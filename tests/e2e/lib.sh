@@ -50,6 +50,12 @@ cell_lit() { awk -v v="$(share "$1" "$(cell_rect "$2")" "$lit_colour")" 'BEGIN {
 # Route 12's first stop: cell 1 shows a fare and cell 2 none (the lamp test before it lights all).
 first_stop() { cell_lit "$1" 1 && ! cell_lit "$1" 2; }
 second_stop() { cell_lit "$1" 2; }
+# Dots of the stop name in the strip. A long name scrolls and leaves the strip empty for a while in
+# each round, so a run waits for this rather than expecting it at one moment.
+name_colour='rgb(255,192,128)'
+name_shown() {
+  awk -v v="$(share "$1" "35x192+$((bx + 34))+$((by + 18))" "$name_colour")" 'BEGIN { exit !(v > 0.01) }'
+}
 # wait_for FILE SECONDS TEST: takes screenshots until TEST holds on one, for up to SECONDS; FILE is
 # then a screenshot of the board once it has finished that stop.
 wait_for() {
