@@ -247,14 +247,28 @@ TEST_F(BoardWindow, ApplyingOptionsColoursEveryCellAtOnce) {
     EXPECT_EQ(::Form1::labelColor(board().lblSeiriNum[1]), options().Command5[0]->BackColor());
 }
 
+// The face's changes reach the board window one posted update later.
+void settleFace() {
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+// What the board window itself shows in a rectangle of its pixels, and what the board draws there.
+QImage boardWindowPixels(::Form1& board, const QRect& onWindow) {
+    return board.screen()
+        ->grabWindow(board.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32)
+        .copy(onWindow);
+}
+QImage boardDrawing(::Form1& board, const QRect& onWindow) {
+    return board.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(onWindow);
+}
+
 // The face lives in a window never on screen; a control changed there must still reach the board
 // window's own pixels, at one and at a larger size.
 TEST_F(BoardWindow, TheWindowOnScreenFollowsACellChangedAfterItsFirstPaint) {
-    // The face's changes reach the window one posted update later.
-    auto settle = [] {
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
-    };
+    auto settle = settleFace;
     for (int factor : {1, 2}) {
         SCOPED_TRACE("x" + std::to_string(factor));
         board().SetZoom(factor);
@@ -262,42 +276,24 @@ TEST_F(BoardWindow, TheWindowOnScreenFollowsACellChangedAfterItsFirstPaint) {
         K_Degit* cell = board().Degit[3];
         const QRect onFace(cell->mapTo(board().face(), QPoint(0, 0)), cell->size());
         const QRect onWindow(onFace.topLeft() * factor, onFace.size() * factor);
-        auto shown = [&] {
-            return board()
-                .screen()
-                ->grabWindow(board().winId())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32)
-                .copy(onWindow);
-        };
-        const QImage before = shown();
+        const QImage before = boardWindowPixels(board(), onWindow);
         cell->setValue(cell->Value().toInt() == 250 ? 170 : 250);
         settle();
-        const QImage after = shown();
+        const QImage after = boardWindowPixels(board(), onWindow);
         EXPECT_NE(after, before);
-        EXPECT_EQ(after, board().grab().toImage().convertToFormat(QImage::Format_RGB32).copy(onWindow));
+        EXPECT_EQ(after, boardDrawing(board(), onWindow));
     }
 }
 
 // The scrolling strip, step by step: what the window shows is the strip where it stands now.
 TEST_F(BoardWindow, TheWindowOnScreenFollowsTheStripStepByStep) {
-    auto settle = [] {
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
-    };
+    auto settle = settleFace;
     ChimeiCtl_BT* strip = board().ChimeiCtl;
     strip->Timer1.setEnabled(false); // the steps come from the test
     strip->SetChimei(QStringLiteral("中央駅前"));
     settle();
     const QRect onWindow(strip->mapTo(board().face(), QPoint(0, 0)), strip->size());
-    auto shown = [&] {
-        return board()
-            .screen()
-            ->grabWindow(board().winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32)
-            .copy(onWindow);
-    };
+    auto shown = [&] { return boardWindowPixels(board(), onWindow); };
     QImage last = shown();
     int moved = 0;
     for (int step = 0; step < 40; ++step) {
@@ -305,7 +301,7 @@ TEST_F(BoardWindow, TheWindowOnScreenFollowsTheStripStepByStep) {
         strip->Timer1_Timer();
         settle();
         const QImage now = shown();
-        ASSERT_EQ(now, board().grab().toImage().convertToFormat(QImage::Format_RGB32).copy(onWindow));
+        ASSERT_EQ(now, boardDrawing(board(), onWindow));
         moved += now != last;
         last = now;
     }
