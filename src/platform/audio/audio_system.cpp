@@ -22,6 +22,9 @@ AudioSystem::AudioSystem()
             SDL_PauseAudioDevice(device_, 0);
         else
             pace();
+        // SDL keeps per-thread data (its error text) for any thread that called it, and frees it
+        // by itself only for threads of its own making.
+        SDL_TLSCleanup();
     });
 }
 
