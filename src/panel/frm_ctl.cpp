@@ -45,12 +45,17 @@ namespace {
 
 using platform::indexed;
 
+// The system's grey for the caption of a button that cannot be pressed.
+const QColor kGrayText(109, 109, 109);
+
 void setColors(QWidget* w, const QColor& back, const QColor& fore) {
     QPalette p = w->palette();
     p.setColor(QPalette::Button, back);
     p.setColor(QPalette::Window, back);
     p.setColor(QPalette::ButtonText, fore);
     p.setColor(QPalette::WindowText, fore);
+    // A disabled button reads as one: its caption greys, whatever its face colour.
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, kGrayText);
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
@@ -295,9 +300,6 @@ void frmCtl::buildTapeGroup() {
         b->setGeometry(twips::rect(d.left, d.top, d.width, d.height));
         b->setFont(fonts::make(fonts::kPGothic, 9));
         setColors(b, d.green ? QColor(0, 192, 0) : kKeyGrey, kBlack);
-        QPalette bp = b->palette();
-        bp.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(110, 110, 110));
-        b->setPalette(bp);
         b->setFocusPolicy(Qt::NoFocus);
         b->setEnabled(false);
         *d.button = b;

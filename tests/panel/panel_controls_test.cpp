@@ -351,3 +351,30 @@ TEST_F(PanelControls, DriversKeysUseTheButtonsHandlers) {
 }
 
 } // namespace
+
+// A button that cannot be pressed reads as one: its caption greys, whatever its face colour.
+class PanelLook : public SessionTest {};
+
+TEST_F(PanelLook, DisabledButtonsGreyTheirCaptions) {
+    startProgram();
+    // The darkest pixel of a button's face is its caption's colour.
+    auto captionColour = [](QWidget* b) {
+        const QImage img = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QRgb darkest = qRgb(255, 255, 255);
+        for (int y = 4; y < img.height() - 4; ++y)
+            for (int x = 4; x < img.width() - 4; ++x)
+                if (qGray(img.pixel(x, y)) < qGray(darkest))
+                    darkest = img.pixel(x, y);
+        return QColor(darkest);
+    };
+    QPushButton* yellow = panel().Command2[1];
+    QPushButton* green = panel().cmdTapeNext;
+    ASSERT_FALSE(yellow->isEnabled()) << "no route yet";
+    ASSERT_FALSE(green->isEnabled());
+    for (QPushButton* b : {yellow, green})
+        EXPECT_GT(qGray(captionColour(b).rgb()), 80) << b->objectName().toStdString();
+    putFareFile(QStringLiteral("12.hy3"), FareFileBuilder::file(simpleRoute(3)));
+    setRouteFromKeypad(QStringLiteral("12"));
+    ASSERT_TRUE(yellow->isEnabled());
+    EXPECT_LT(qGray(captionColour(yellow).rgb()), 30);
+}
