@@ -46,17 +46,17 @@ double BoardTimer::effectivePeriodMs() const {
 
 void BoardTimer::reschedule() {
     ticking_ = enabled_ && interval_ > 0;
-    itimerspec spec{};
+    itimerspec period{};
     if (ticking_) {
         // Whole steps of 15,625,000 ns: the period is exact in nanoseconds.
         const auto steps = static_cast<int64_t>(std::llround(effectivePeriodMs(interval_) / kStepMs));
         const int64_t ns = steps * 15'625'000;
-        spec.it_interval.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-        spec.it_interval.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-        spec.it_value = spec.it_interval;
+        period.it_interval.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+        period.it_interval.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+        period.it_value = period.it_interval;
     }
     // Arming or disarming also forgets expirations not yet read.
-    ::timerfd_settime(fd_, 0, &spec, nullptr);
+    ::timerfd_settime(fd_, 0, &period, nullptr);
 }
 
 void BoardTimer::onExpired() {
