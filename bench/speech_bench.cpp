@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -127,21 +128,40 @@ BENCHMARK(BM_TapeNextToFirstSample)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 
-// The same at the component alone: the request to the first samples.
-void BM_SpeakToFirstSample(benchmark::State& state) {
+// A component of the benchmark's own, speaking into a timing voice; made anew with remake().
+struct BenchComponent {
     TimingVoice voice;
-    platform::setSpeechVoice(&voice);
     QTemporaryDir config;
     QString why;
-    auto engine = JTalkSpeechEngine::Create(config.path(), jtalk::SearchPlaces::Defaults(), &why);
-    if (!engine) {
-        state.SkipWithError(why.toStdString().c_str());
-        return;
+    std::unique_ptr<JTalkSpeechEngine> engine;
+
+    // Skips the benchmark when no component can be made (no Open JTalk, dictionary or voice).
+    explicit BenchComponent(benchmark::State& state) {
+        platform::setSpeechVoice(&voice);
+        remake();
+        if (!engine)
+            state.SkipWithError(why.toStdString().c_str());
     }
+    ~BenchComponent() {
+        engine.reset();
+        platform::setSpeechVoice(nullptr);
+    }
+    void remake() {
+        engine = JTalkSpeechEngine::Create(config.path(), jtalk::SearchPlaces::Defaults(), &why);
+    }
+};
+
+// The same at the component alone: the request to the first samples.
+void BM_SpeakToFirstSample(benchmark::State& state) {
+    BenchComponent c(state);
+    if (!c.engine)
+        return;
+    TimingVoice& voice = c.voice;
     const QString text = QString::fromUtf8(kSentence);
     for (auto _ : state) {
         state.PauseTiming();
-        engine = JTalkSpeechEngine::Create(config.path(), jtalk::SearchPlaces::Defaults(), &why);
+        c.remake();
+        auto& engine = c.engine;
         QThread::msleep(state.range(0)); // with 0 the waiting child is still starting
         voice.clear();
         state.ResumeTiming();
@@ -154,8 +174,6 @@ void BM_SpeakToFirstSample(benchmark::State& state) {
         engine->Stop();
         state.ResumeTiming();
     }
-    engine.reset();
-    platform::setSpeechVoice(nullptr);
 }
 // A new component each time, pressed at once (pause 0) or once its waiting child is up (150 ms).
 BENCHMARK(BM_SpeakToFirstSample)
@@ -169,21 +187,17 @@ BENCHMARK(BM_SpeakToFirstSample)
 // Making a whole sentence; the counter is the time it takes to say it, and the ratio the share of
 // that time spent making it.
 void BM_WholeSentence(benchmark::State& state) {
-    TimingVoice voice;
-    platform::setSpeechVoice(&voice);
-    QTemporaryDir config;
-    QString why;
-    auto engine = JTalkSpeechEngine::Create(config.path(), jtalk::SearchPlaces::Defaults(), &why);
-    if (!engine) {
-        state.SkipWithError(why.toStdString().c_str());
+    BenchComponent c(state);
+    if (!c.engine)
         return;
-    }
+    TimingVoice& voice = c.voice;
     const QString text =
         QStringLiteral("次は、市民病院前、市民病院前です。お降りの方は、お近くのボタンでお知らせください。");
     double spoken = 0, made = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        engine = JTalkSpeechEngine::Create(config.path(), jtalk::SearchPlaces::Defaults(), &why);
+        c.remake();
+        auto& engine = c.engine;
         QThread::msleep(150);
         state.ResumeTiming();
         voice.clear();
@@ -197,8 +211,6 @@ void BM_WholeSentence(benchmark::State& state) {
     }
     state.counters["spoken_s"] = spoken / state.iterations();
     state.counters["made_per_spoken"] = made / spoken;
-    engine.reset();
-    platform::setSpeechVoice(nullptr);
 }
 BENCHMARK(BM_WholeSentence)->Unit(benchmark::kMillisecond)->Iterations(10);
 
