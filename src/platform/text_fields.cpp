@@ -84,6 +84,18 @@ void FieldScanner::skipLine() {
     skipLineBreak();
 }
 
+bool FieldScanner::skipNonRow() {
+    if (peek() == QLatin1Char('#')) {
+        skipLine();
+        return true;
+    }
+    if (atLineBreak()) {
+        skipLineBreak();
+        return true;
+    }
+    return false;
+}
+
 void FieldScanner::skipBlanks() {
     while (!atEnd() && isBlank(text_[pos_]))
         ++pos_;

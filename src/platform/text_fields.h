@@ -63,6 +63,8 @@ public:
     void skipLineBreak();
     // Skips to the start of the next line (or the end).
     void skipLine();
+    // Skips the line here when it holds no row: a "#" comment or nothing at all. False otherwise.
+    bool skipNonRow();
     // Skips spaces and tabs.
     void skipBlanks();
     // True when nothing but blanks and line ends is left.

@@ -163,14 +163,8 @@ std::vector<Row> SplitRows(const QString& text) {
     std::vector<Row> rows;
     fields::FieldScanner in(text);
     while (!in.atEnd()) {
-        if (in.peek() == QLatin1Char('#')) {
-            in.skipLine();
+        if (in.skipNonRow())
             continue;
-        }
-        if (in.atLineBreak()) {
-            in.skipLineBreak();
-            continue;
-        }
         Row row;
         row.line = in.line();
         for (;;) {

@@ -108,14 +108,8 @@ Readings Readings::Parse(const QByteArray& bytes) {
     try {
         while (!in.atEnd()) {
             in.skipBlanks();
-            if (in.peek() == QLatin1Char('#')) {
-                in.skipLine();
+            if (in.skipNonRow())
                 continue;
-            }
-            if (in.atLineBreak()) {
-                in.skipLineBreak();
-                continue;
-            }
             std::vector<QString> row;
             for (;;) {
                 fields::ScannedField f = in.next(rules);
