@@ -1,6 +1,7 @@
 // The stop-name line: laying out a long name (a glyph is rendered once per control and then reused,
 // as a route's names repeat their characters), the longest name a fare file can hold, one cell on
 // its own, and one scroll tick with and without the repaint that follows it.
+#include "bench/run_benchmarks.h"
 #include "controls/chimei/chimei_ctl_bt.h"
 #include "platform/cp932.h"
 #include "platform/fonts.h"
@@ -134,10 +135,5 @@ int main(int argc, char** argv) {
     fonts::installSubstitutions();
     if (kTwentyCells.size() != 20 || kOtherTwenty.size() != 20)
         return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

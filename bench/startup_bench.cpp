@@ -3,6 +3,7 @@
 // has painted both windows and exited. A second pair does the same with the sound output opened
 // first, as the program does (startup_board_sound), which depends on the machine's sound setup.
 #include "bench/paired.h"
+#include "bench/run_benchmarks.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -60,10 +61,5 @@ BENCHMARK(BM_StartUpWithSoundAgainstBareQt)->Iterations(20)->Unit(benchmark::kMi
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

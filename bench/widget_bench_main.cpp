@@ -1,6 +1,7 @@
 // The main of the benchmarks that need windows: an offscreen Qt application with the board's faces
 // and model number, and configuration folders of the run's own, never the user's.
 #include "app/session.h"
+#include "bench/run_benchmarks.h"
 #include "platform/fonts.h"
 
 #include <QApplication>
@@ -14,10 +15,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     fonts::installSubstitutions();
     app::setModelNumber(QStringLiteral("604"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }
