@@ -14,18 +14,7 @@ if [ -z "${E2E_INSIDE_X:-}" ]; then
 fi
 source "$(dirname "$0")/lib.sh"
 
-# A private copy of the program starts with no settings file beside it, whatever the build's own
-# 604.in4 (written by scripts/run.sh at a first start) holds.
-rm -rf "$out/bin"
-mkdir -p "$out/bin"
-cp "$program" "$out/bin/604"
-
-cd "$demo"
-# The board at its own size whatever the user chose: a configuration folder of the run's own.
-export XDG_CONFIG_HOME="$out/config"
-SDL_AUDIODRIVER=dummy "$out/bin/604" >"$out/program.log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
+SDL_AUDIODRIVER=dummy start_board "$program" "$demo" "$out"
 
 e2e_windows
 set_route_12

@@ -14,16 +14,8 @@ if [ -z "${E2E_INSIDE_X:-}" ]; then
 fi
 source "$(dirname "$0")/lib.sh"
 
-# The settings file lives beside the program: a private copy keeps the build's own 604.in4 alone.
 rm -rf "$out"
-mkdir -p "$out/bin"
-cp "$program" "$out/bin/604"
-"$in4tool" make "$demo/settings.toml" "$out/bin/604.in4"
-
-cd "$demo"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" "$out/bin/604" >"$out/program.log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" start_board "$program" "$demo" "$out" "$in4tool"
 
 e2e_windows
 set_route_12

@@ -16,16 +16,7 @@ fi
 source "$(dirname "$0")/lib.sh"
 
 rm -rf "$out"
-mkdir -p "$out/bin" "$out/config"
-cp "$program" "$out/bin/604"
-"$in4tool" make "$demo/settings.toml" "$out/bin/604.in4"
-
-cd "$demo"
-# The voice's own settings of this run, not the user's.
-XDG_CONFIG_HOME="$out/config" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" \
-  "$out/bin/604" >"$out/program.log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" start_board "$program" "$demo" "$out" "$in4tool"
 
 e2e_windows
 set_route_12
