@@ -3,25 +3,14 @@
 
 #include "platform/cp932.h"
 #include "platform/replaceable.h"
+#include "reslib/text_bytes.h"
 #include "ticket/plugin_file.h"
 #include "ticket/ticket_drawing.h"
 
 #include <QImage>
 #include <QPainter>
-#include <algorithm>
 
 namespace reslib {
-
-namespace detail {
-QString throughCodePage(const QString& text) {
-    // The code page keeps the 128 ASCII codes as they are; texts such as the system's name cross
-    // without the code page's tables, which cost more to build than the rest of the start-up.
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
-    if (std::all_of(units, units + text.size(), [](char16_t u) { return u < 0x80; }))
-        return text;
-    return cp932::toUnicode(cp932::fromUnicode(text));
-}
-} // namespace detail
 
 namespace {
 

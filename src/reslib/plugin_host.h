@@ -46,9 +46,4 @@ SeirikenDrawer& seirikenDrawer();
 // Installs another drawer (tests); nullptr puts the real one back. The caller keeps ownership.
 void setSeirikenDrawer(SeirikenDrawer* drawer);
 
-namespace detail {
-// Text as it comes back from a round trip through code page 932.
-QString throughCodePage(const QString& text);
-} // namespace detail
-
 } // namespace reslib

@@ -1,6 +1,7 @@
 // The half of the plug-in host that fills the options dialog's notes box and the panel's company list.
 #include "reslib/plugin_host.h"
 
+#include "reslib/text_bytes.h"
 #include "ticket/plugin_file.h"
 
 #include <QComboBox>

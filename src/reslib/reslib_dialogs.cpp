@@ -4,7 +4,7 @@
 #include "platform/colors.h"
 #include "platform/message_box.h"
 #include "reslib/filter_list.h"
-#include "reslib/plugin_host.h"
+#include "reslib/text_bytes.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>

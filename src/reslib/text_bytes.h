@@ -20,4 +20,10 @@ QString MidB_ASCII(const QString& text, int32_t start, int32_t count);
 // cutting one text into many slices converts it once: the cost is then that of the slice alone.
 QString MidB_ASCII(const QByteArray& bytes, int32_t start, int32_t count);
 
+namespace detail {
+// Text as it comes back from a round trip through code page 932: the boundary every text of the
+// library crosses.
+QString throughCodePage(const QString& text);
+} // namespace detail
+
 } // namespace reslib

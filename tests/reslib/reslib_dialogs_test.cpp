@@ -2,7 +2,7 @@
 #include "platform/colors.h"
 #include "platform/cp932.h"
 #include "reslib/filter_list.h"
-#include "reslib/plugin_host.h"
+#include "reslib/text_bytes.h"
 #include "reslib/reslib.h"
 #include "support/file_dialog_answers.h"
 #include "support/test_doubles.h"

@@ -70,12 +70,15 @@ TEST(DrawTicket, TextLandsInsideItsBoxAligned) {
         const QRect ink = inkBox(draw(p));
         ASSERT_FALSE(ink.isEmpty()) << c.what;
         EXPECT_TRUE(QRect(20, 30, 200, 40).contains(ink)) << c.what;
-        if (c.left >= 0)
+        if (c.left >= 0) {
             EXPECT_LE(ink.left() - c.left, 4) << c.what;
-        if (c.right >= 0)
+        }
+        if (c.right >= 0) {
             EXPECT_LE(c.right - ink.right(), 4) << c.what;
-        if (c.left < 0 && c.right < 0)
+        }
+        if (c.left < 0 && c.right < 0) {
             EXPECT_LE(std::abs((ink.left() - 20) - (219 - ink.right())), 4) << c.what;
+        }
         EXPECT_LE(std::abs((ink.top() - 30) - (69 - ink.bottom())), 8) << c.what;
     }
 }
