@@ -237,11 +237,11 @@ void frmCtl::buildDrivingControls() {
     Command8->setGeometry(285, 48, 64, 24);
     connect(Command4, &QPushButton::clicked, this, &frmCtl::Command4_Click);
     connect(Command8, &QPushButton::clicked, this, &frmCtl::Command8_Click);
-    // Keys go to the panel itself, which drives the same handlers as the buttons.
+    // Keys go to the panel itself, which drives the same handlers as the buttons: no control takes
+    // the focus, the digit lists neither (keys typed for the keypad never land in a hidden list).
     setFocusPolicy(Qt::StrongFocus);
     for (QWidget* w : findChildren<QWidget*>())
-        if (!qobject_cast<DigitList*>(w))
-            w->setFocusPolicy(Qt::NoFocus);
+        w->setFocusPolicy(Qt::NoFocus);
 
     Check4 = new PanelButton(QStringLiteral(">>"), this);
     Check4->setObjectName(QStringLiteral("Check4"));
