@@ -336,11 +336,13 @@ void frmCtl::cmdTapeSet_Click() {
 void frmCtl::Form_Load() {
     // 1. The board's taskbar caption carries the model number.
     forms::Form1().setWindowTitle(QStringLiteral("トルミナケーション - 型番:") + app::ModelNumber());
-    // 2. Rounded keypad keys; each shape belongs to its key from now on.
+    // 2. Rounded keypad keys; each shape belongs to its key from now on. The keys are of one size,
+    // so the shape is worked out once.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(2, 2, kKeyWidth - 4, 23), 1, 1);
+    const QRegion rounded(path.toFillPolygon().toPolygon());
     for (int k = 0; k < 12; ++k) {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(2, 2, kKeyWidth - 4, 23), 1, 1);
-        KeyRegions[k] = QRegion(path.toFillPolygon().toPolygon());
+        KeyRegions[k] = rounded;
         CommandButton1[k]->setMask(KeyRegions[k]);
     }
     // At the very first start the keypad is in front.
