@@ -338,6 +338,29 @@ TEST_F(PanelControls, DigitListsShowTheChosenDigitAndEveryWayOfChoosingIsAClick)
     EXPECT_EQ(app::routeState().CurrentStopIndex, 2);
 }
 
+// A hand that moves a little while it presses the digit picks that digit: the list neither runs on
+// by itself while the button is held nor loses the choice when the pointer slips off the digit.
+TEST_F(PanelControls, AShakyClickOnADigitPicksIt) {
+    const QString keySound = putSound(QStringLiteral("key.wav"));
+    options().txtSelectSound[1]->setText(keySound);
+    panel().Frame1_DblClick(1);
+    DigitList* list = panel().List2[1];
+    const QPoint digit(list->verticalScrollBar()->x() / 2, list->height() / 2);
+    for (const QPoint slip : {QPoint(1, -3), QPoint(0, 4), QPoint(-digit.x() - 2, 0)}) {
+        SCOPED_TRACE(std::to_string(slip.x()) + "," + std::to_string(slip.y()));
+        list->setListIndex(-1);
+        list->verticalScrollBar()->setValue(5);
+        mci.clear();
+        QTest::mousePress(list, Qt::LeftButton, {}, digit);
+        QTest::mouseMove(list, digit + slip);
+        QTest::qWait(300);
+        QTest::mouseRelease(list, Qt::LeftButton, {}, digit);
+        EXPECT_EQ(list->ListIndex(), 5);
+        EXPECT_EQ(list->TopIndex(), 5);
+        EXPECT_EQ(mci.plays().size(), 1u) << "one click";
+    }
+}
+
 TEST_F(PanelControls, DriversKeysUseTheButtonsHandlers) {
     key(Qt::Key_Backspace);
     EXPECT_EQ(panel().Label2[0]->text(), QString());
