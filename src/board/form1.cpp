@@ -109,7 +109,8 @@ void Form1::layoutControls() {
     ChimeiCtl->ReadProperties(strip);
 
     // The ticket-number labels lie beyond the right edge on this board: the panel picture prints
-    // the numbers instead.
+    // the numbers instead. The forty numbers share one palette object, set up once.
+    QPalette numberPalette;
     for (int i = 0; i <= 40; ++i) {
         auto* l = new QLabel(face());
         l->setObjectName(indexed("lblSeiriNum", i));
@@ -121,7 +122,11 @@ void Form1::layoutControls() {
             l->setStyleSheet(QStringLiteral("color: white;"));
         } else {
             l->setFont(fonts::make(fonts::kNum5, 12, true));
-            setLabelColor(l, colors::RGB(205, 209, 134));
+            if (i == 1) {
+                numberPalette = l->palette();
+                numberPalette.setColor(QPalette::WindowText, colors::toQColor(colors::RGB(205, 209, 134)));
+            }
+            l->setPalette(numberPalette);
             l->setGeometry(board::layout::Pixels(board::layout::Label(i)));
         }
         lblSeiriNum[i] = l;

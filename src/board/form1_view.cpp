@@ -47,9 +47,15 @@ protected:
     void paintEvent(QPaintEvent* e) override {
         // The background picture at natural size from the top-left; the rest is grey.
         QPainter p(this);
-        p.fillRect(e->rect(), QColor(128, 128, 128));
-        if (!board_.picture().isNull())
-            p.drawImage(0, 0, board_.picture());
+        const QImage& picture = board_.picture();
+        // An opaque picture hides the grey beneath it, which is then only drawn beside it.
+        QRegion grey(e->rect());
+        if (!picture.isNull() && !picture.hasAlphaChannel())
+            grey -= QRect(QPoint(0, 0), picture.size());
+        for (const QRect& r : grey)
+            p.fillRect(r, QColor(128, 128, 128));
+        if (!picture.isNull())
+            p.drawImage(0, 0, picture);
     }
 
 private:

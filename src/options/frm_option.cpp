@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -111,6 +112,34 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
             b->setAutoDefault(false);
 
     Form_Load();
+    holdPolishUntilShown();
+}
+
+// Qt styles every new widget at the first pass of the event loop, shown or not. For this dialog,
+// hidden from start-up and perhaps never opened, that is some four hundred widgets styled (and
+// Japanese captions measured) for nothing: the request waits, and showing the dialog styles the
+// whole of it before it is laid out, exactly as it would have been.
+void frmOption::holdPolishUntilShown() {
+    polishHeld_ = true;
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+bool frmOption::eventFilter(QObject* watched, QEvent* e) {
+    if (polishHeld_ && e->type() == QEvent::PolishRequest)
+        return true;
+    return QDialog::eventFilter(watched, e);
+}
+
+bool frmOption::event(QEvent* e) {
+    if (e->type() == QEvent::Polish && polishHeld_) {
+        polishHeld_ = false;
+        removeEventFilter(this);
+        for (QWidget* w : findChildren<QWidget*>())
+            w->removeEventFilter(this);
+    }
+    return QDialog::event(e);
 }
 
 void frmOption::Form_Load() {

@@ -152,8 +152,14 @@ public:
 protected:
     // OK is the only way out; Escape must not hide the store without applying it.
     void reject() override {}
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The controls are styled when the dialog is first made ready to show, not at start-up.
+    void holdPolishUntilShown();
+    bool polishHeld_ = false;
+
     QWidget* buildFolderPage();
     QWidget* buildPanelPage();
     QWidget* buildDigitPage();

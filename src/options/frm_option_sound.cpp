@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,7 +33,6 @@ struct SoundSubPage {
     const char* byValueCaption;
     int firstCase;   // the txtSelectSound field for the value 1; 2 and 3 follow
     QLayout* source; // what says where the value comes from
-    int sourceWidth;
 };
 
 QHBoxLayout* soundField(frmOption& o, int i, QWidget* parent) {
@@ -46,18 +46,28 @@ QHBoxLayout* soundField(frmOption& o, int i, QWidget* parent) {
 }
 
 // Room for the column choice of the stepping sounds, kept on both sub-pages so that the fields
-// stay in place when switching.
-int sourceColumnWidth(const QWidget* page) {
-    const QFontMetrics metrics = page->fontMetrics();
-    return 20 + metrics.horizontalAdvance(QStringLiteral("運賃データの")) + 56 +
-           metrics.horizontalAdvance(QStringLiteral("列目のデータが、")) + 16;
-}
+// stay in place when switching. Measured when the dialog is first made ready to show: measuring
+// the Japanese captions loads their glyphs, which the dialog, hidden from start-up, need not pay
+// for until it is opened.
+class SourceColumn : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Polish) {
+            const QFontMetrics metrics = fontMetrics();
+            setFixedWidth(20 + metrics.horizontalAdvance(QStringLiteral("運賃データの")) + 56 +
+                          metrics.horizontalAdvance(QStringLiteral("列目のデータが、")) + 16);
+        }
+        return QWidget::event(e);
+    }
+};
 
 // The three sounds chosen by a value, right of what says where the value comes from.
 QHBoxLayout* caseRows(frmOption& o, const SoundSubPage& s) {
     static const char* const cases[3] = {"「1」の場合", "「2」の場合", "「3」の場合"};
-    auto* sourceBox = new QWidget(s.frame);
-    sourceBox->setFixedWidth(s.sourceWidth);
+    auto* sourceBox = new SourceColumn(s.frame);
     sourceBox->setLayout(s.source);
     auto* g = tight(new QGridLayout);
     g->setVerticalSpacing(2);
@@ -120,7 +130,7 @@ void steppingSubPage(frmOption& o, QWidget* page) {
                      "非同期再生(サウンドを再生しながら運賃切り替え)", 0, 1, 7,
                      "運賃データ(*.hy3)の特定の列のデータから判断して、以下の指定したサウンドを鳴らす"
                      "（指定した列のデータの内容が1～3以外の場合はサウンドは鳴りません）",
-                     8, col, sourceColumnWidth(page)});
+                     8, col});
     o.Option6[1]->setChecked(true);
 }
 
@@ -137,7 +147,7 @@ void leadInSubPage(frmOption& o, QWidget* page) {
                      "非同期再生(サウンドを再生しながら放送開始)", 2, 3, 3,
                      "放送データ(*.Tp.csv)内のフラグから判断して、以下の指定したサウンドを鳴らす"
                      "（フラグの内容が1～3以外の場合はサウンドは鳴りません）",
-                     4, indent, sourceColumnWidth(page)});
+                     4, indent});
     o.Option7[0]->setChecked(true);
 }
 

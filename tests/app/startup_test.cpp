@@ -51,6 +51,11 @@ TEST_F(Startup, BoardStartsBlankWithTheBuiltInPictureAndDefaults) {
     EXPECT_TRUE(options().Check1->isChecked());
     for (ColorButton* b : options().Command5)
         EXPECT_EQ(b->BackColor(), colors::RGB(205, 209, 134));
+    for (int i = 1; i <= 40; ++i)
+        EXPECT_EQ(::Form1::labelColor(board().lblSeiriNum[i]), colors::RGB(205, 209, 134)) << i;
+    // The labels start with one palette between them; each still takes a colour of its own.
+    ::Form1::setLabelColor(board().lblSeiriNum[1], colors::RGB(1, 2, 3));
+    EXPECT_EQ(::Form1::labelColor(board().lblSeiriNum[2]), colors::RGB(205, 209, 134));
     EXPECT_FALSE(board().Timer2.isTicking());
     EXPECT_FALSE(board().Timer1.isTicking());
     // Stepping and display clear wait for the first route.

@@ -32,6 +32,31 @@ protected:
     QString zoomFile() const { return dir.filePath(QStringLiteral("config/604/board.ini")); }
 };
 
+TEST_F(BoardZoom, ThePictureIsDrawnOverGreyAndTheRestOfTheFaceIsGrey) {
+    // A corner of the face away from every control: (2, 2) lies on the picture, (2, 224) below a
+    // picture 220 pixels high.
+    const QRgb grey = qRgb(128, 128, 128);
+    struct Case {
+        QImage::Format format;
+        QColor fill;
+        QRgb onPicture;
+    };
+    // A translucent picture shows the grey through it.
+    for (const Case& c : {Case{QImage::Format_RGB32, QColor(0, 0, 255), qRgb(0, 0, 255)},
+                          Case{QImage::Format_ARGB32, QColor(0, 0, 0, 0), grey}}) {
+        QImage picture(711, 220, c.format);
+        picture.fill(c.fill);
+        board().setPicture(picture);
+        for (int f = 1; f <= 2; ++f) {
+            board().SetZoom(f);
+            const QImage shown = board().grab().toImage();
+            EXPECT_EQ(shown.pixel(2 * f, 2 * f), c.onPicture) << f;
+            EXPECT_EQ(shown.pixel(2 * f, 224 * f), grey) << f;
+        }
+        board().SetZoom(1);
+    }
+}
+
 TEST_F(BoardZoom, EnlargedBoardDrawsSegmentsLargerAndThePictureInWholeBlocks) {
     const QRgb lit = colors::toQColor(0x72D2F8).rgb();
     board().Degit[1]->setValue(8);

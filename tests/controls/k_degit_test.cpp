@@ -6,7 +6,9 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QSpinBox>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -174,6 +176,30 @@ TEST(DigitCell, UnlitEightsAndLitDigitsLineUpInEveryFaceAndSize) {
             EXPECT_EQ(peeking, 0) << "style " << style << " size " << size;
             EXPECT_EQ(readCell(*cell), QStringLiteral("888")) << "style " << style << " size " << size;
         }
+}
+
+TEST(DigitCell, EveryFaceIsNarrowedAsMeasuringItAtFullWidthGives) {
+    // The stretch is worked out without measuring the full-width face; it must be the one a
+    // measurement gives, or the glyphs would no longer fill their positions.
+    for (qint16 style : {0, 1, 2})
+        for (qint16 size : {0, 1, 2, 3})
+            for (bool bold : {false, true}) {
+                const QSize cell = K_Degit::DigitCell(size);
+                QFont full(K_Degit::FaceFamily(style));
+                full.setPixelSize(cell.height() - 2);
+                full.setBold(bold);
+                full.setHintingPreference(QFont::PreferNoHinting);
+                const qreal advance = QFontMetricsF(full).horizontalAdvance(QLatin1Char('8'));
+                const int stretch = advance > cell.width()
+                                        ? static_cast<int>(std::floor(cell.width() * 100.0 / advance))
+                                        : 100;
+                const QFont drawn = K_Degit::DigitFont(style, size, bold);
+                EXPECT_EQ(drawn.stretch() == 0 ? 100 : drawn.stretch(), stretch)
+                    << "style " << style << " size " << size << " bold " << bold;
+                EXPECT_EQ(drawn.pixelSize(), full.pixelSize());
+                EXPECT_EQ(drawn.bold(), bold);
+                EXPECT_LE(QFontMetricsF(drawn).horizontalAdvance(QLatin1Char('8')), cell.width());
+            }
 }
 
 TEST(DigitCell, SizesFollowTheTable) {

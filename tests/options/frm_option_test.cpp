@@ -559,6 +559,49 @@ TEST_F(OptionsDialog, EveryCaptionFitsAndNothingOverlaps) {
     }
 }
 
+// The program keeps the dialog hidden while its event loop runs, and the dialog is styled only when
+// first shown: opened then, every control is styled and every page laid out as in a dialog shown
+// at once, and the case fields of the sound sub-pages stand in one place whichever is in front.
+TEST_F(OptionsDialog, OpenedAfterWaitingHiddenEveryPageIsLaidOutAndStyledAsWhenShownAtOnce) {
+    frmOption waited;
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    dlg->show();
+    waited.show();
+    const QList<QWidget*> atOnce = dlg->findChildren<QWidget*>();
+    const QList<QWidget*> later = waited.findChildren<QWidget*>();
+    ASSERT_EQ(atOnce.size(), later.size());
+    auto inDialog = [](const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); };
+    for (int page : {0, 1, 2, 3, 4, 5}) {
+        for (int sub : {0, 1}) {
+            dlg->Option1_Click(page);
+            waited.Option1_Click(page);
+            dlg->Option5_Click(sub);
+            waited.Option5_Click(sub);
+            QCoreApplication::processEvents();
+            for (qsizetype i = 0; i < atOnce.size(); ++i) {
+                SCOPED_TRACE("page " + std::to_string(page) + "." + std::to_string(sub) + " " +
+                             name(atOnce[i]) + " " + atOnce[i]->metaObject()->className());
+                EXPECT_EQ(inDialog(later[i]), inDialog(atOnce[i]));
+                EXPECT_EQ(later[i]->isVisible(), atOnce[i]->isVisible());
+                // Styled, as a dialog shown at once is.
+                EXPECT_TRUE(later[i]->testAttribute(Qt::WA_WState_Polished));
+            }
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const QWidget* leadIn = waited.txtSelectSound[4 + k];
+        const QWidget* stepping = waited.txtSelectSound[8 + k];
+        waited.Option5_Click(0);
+        const QRect leadInPlace = inDialog(leadIn);
+        waited.Option5_Click(1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(inDialog(stepping).left(), leadInPlace.left());
+        EXPECT_EQ(inDialog(stepping).width(), leadInPlace.width());
+    }
+}
+
 // ---- in the running program ----
 
 class OptionsInProgram : public SessionTest {

@@ -23,10 +23,34 @@ struct Face {
     qreal baseline; // y of the baseline inside one digit position
 };
 
+// The three digit faces draw their "8" about 0.816 of the pixel size wide.
+constexpr qreal kEightPerPixel = 0.816;
+
+// The stretch that narrows a face whose "8" is advance pixels wide to a position width pixels wide.
+int stretchFor(qreal advance, int width) {
+    return advance > width ? static_cast<int>(std::floor(width * 100.0 / advance)) : 100;
+}
+
+// A face is narrowed by handing FreeType a narrower size: the size in 1/64 pixels times the stretch,
+// in whole units. An unhinted advance follows that size to within its 1/64 pixel rounding, so one
+// measurement of the narrowed font tells the stretch that measuring it at full width would have
+// given, unless that lies within the rounding of a step.
+bool stretchHolds(qreal narrowedAdvance, int pixelSize, int stretch, int width) {
+    const int narrowed = pixelSize * 64 * stretch / 100;
+    if (narrowed <= 0)
+        return false;
+    const qreal full = narrowedAdvance * pixelSize * 64 / narrowed;
+    const qreal slack = 2.0 / 64;
+    return stretchFor(full - slack, width) == stretch && stretchFor(full + slack, width) == stretch;
+}
+
 // The faces stand in for the three digit fonts the board was drawn with. The glyphs are sized to
 // fill one digit position of the size table with a pixel to spare on each side, and squeezed to
 // the position's width: digits, "8", "-" and the blank "!" share one advance in these faces, so
 // every character lands on the same whole-pixel grid as the unlit "8"s.
+// Each font loaded costs a font-configuration match, so the stretch is worked out from the faces'
+// known width and checked on the narrowed font the cell draws with; only a face that measures
+// otherwise is measured again at full width.
 const Face& faceFor(qint16 style, qint16 size, bool bold) {
     static QHash<int, Face> cache;
     const int key = faceKey(style, size, bold);
@@ -34,13 +58,23 @@ const Face& faceFor(qint16 style, qint16 size, bool bold) {
     if (it != cache.end())
         return *it;
     const QSize cell = K_Degit::DigitCell(size);
+    const int pixelSize = cell.height() - 2;
     QFont f(K_Degit::FaceFamily(style));
-    f.setPixelSize(cell.height() - 2);
+    f.setPixelSize(pixelSize);
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
-    const qreal advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char('8'));
-    if (advance > cell.width())
-        f.setStretch(static_cast<int>(std::floor(cell.width() * 100.0 / advance)));
+    const int guess = stretchFor(kEightPerPixel * pixelSize, cell.width());
+    QFont narrowed = f;
+    if (guess != 100)
+        narrowed.setStretch(guess);
+    const qreal advance = QFontMetricsF(narrowed).horizontalAdvance(QLatin1Char('8'));
+    if (guess == 100 ? advance > cell.width() : !stretchHolds(advance, pixelSize, guess, cell.width())) {
+        const int stretch = stretchFor(QFontMetricsF(f).horizontalAdvance(QLatin1Char('8')), cell.width());
+        if (stretch != 100)
+            f.setStretch(stretch);
+    } else {
+        f = narrowed;
+    }
     const QFontMetricsF m(f);
     Face face{f, 1 + m.ascent()};
     return *cache.insert(key, face);
@@ -93,6 +127,10 @@ QSize K_Degit::DigitCell(qint16 degitSize) {
     default:
         return twips::size(195, 300);
     }
+}
+
+QFont K_Degit::DigitFont(qint16 degitStyle, qint16 degitSize, bool bold) {
+    return faceFor(degitStyle, degitSize, bold).font;
 }
 
 QString K_Degit::FaceFamily(qint16 degitStyle) {

@@ -69,6 +69,8 @@ public:
     // Size class -> one digit position in pixels, and the face of a style.
     static QSize DigitCell(qint16 degitSize);
     static QString FaceFamily(qint16 degitStyle);
+    // The font the digits of a style and size class are drawn in.
+    static QFont DigitFont(qint16 degitStyle, qint16 degitSize, bool bold);
 
 signals:
     void DblClick();
