@@ -237,11 +237,11 @@ void frmCtl::buildDrivingControls() {
     Command8->setGeometry(285, 48, 64, 24);
     connect(Command4, &QPushButton::clicked, this, &frmCtl::Command4_Click);
     connect(Command8, &QPushButton::clicked, this, &frmCtl::Command8_Click);
-    // Keys go to the panel itself, which drives the same handlers as the buttons.
+    // Keys go to the panel itself, which drives the same handlers as the buttons: no control takes
+    // the focus, the digit lists neither (keys typed for the keypad never land in a hidden list).
     setFocusPolicy(Qt::StrongFocus);
     for (QWidget* w : findChildren<QWidget*>())
-        if (!qobject_cast<DigitList*>(w))
-            w->setFocusPolicy(Qt::NoFocus);
+        w->setFocusPolicy(Qt::NoFocus);
 
     Check4 = new PanelButton(QStringLiteral(">>"), this);
     Check4->setObjectName(QStringLiteral("Check4"));
@@ -336,11 +336,13 @@ void frmCtl::cmdTapeSet_Click() {
 void frmCtl::Form_Load() {
     // 1. The board's taskbar caption carries the model number.
     forms::Form1().setWindowTitle(QStringLiteral("トルミナケーション - 型番:") + app::ModelNumber());
-    // 2. Rounded keypad keys; each shape belongs to its key from now on.
+    // 2. Rounded keypad keys; each shape belongs to its key from now on. The keys are of one size,
+    // so the shape is worked out once.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(2, 2, kKeyWidth - 4, 23), 1, 1);
+    const QRegion rounded(path.toFillPolygon().toPolygon());
     for (int k = 0; k < 12; ++k) {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(2, 2, kKeyWidth - 4, 23), 1, 1);
-        KeyRegions[k] = QRegion(path.toFillPolygon().toPolygon());
+        KeyRegions[k] = rounded;
         CommandButton1[k]->setMask(KeyRegions[k]);
     }
     // At the very first start the keypad is in front.

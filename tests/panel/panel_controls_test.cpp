@@ -258,6 +258,16 @@ TEST_F(PanelControls, DigitListsShowTheChosenDigitAndEveryWayOfChoosingIsAClick)
     DigitList* list = panel().List2[2];
     QScrollBar* arrows = list->verticalScrollBar();
     ASSERT_TRUE(arrows->isVisible());
+    // The digit is shown left of the arrows; the chosen one is marked in the highlight colour.
+    const QPoint digit(arrows->x() / 2, list->height() / 2);
+    const auto marked = [&] {
+        const QImage img = list->grab(QRect(0, 0, arrows->x(), list->height())).toImage();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y) == list->palette().color(QPalette::Highlight))
+                    return true;
+        return false;
+    };
     enum class Do { DownArrow, UpArrow, WheelDown, WheelUp, KeyDown, KeyUp, KeyDigit7, ClickShown };
     struct Case {
         Do what;
@@ -276,12 +286,13 @@ TEST_F(PanelControls, DigitListsShowTheChosenDigitAndEveryWayOfChoosingIsAClick)
         list->setListIndex(c.from);
         if (c.from < 0)
             arrows->setValue(0);
+        EXPECT_EQ(marked(), c.from >= 0);
         mci.clear();
         const auto wheel = [&](int dy) {
-            const QPointF at(list->viewport()->rect().center());
-            QWheelEvent e(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(list->viewport(), &e);
+            const QPointF at(digit);
+            QWheelEvent e(at, list->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(list, &e);
         };
         switch (c.what) {
         case Do::DownArrow:
@@ -306,11 +317,12 @@ TEST_F(PanelControls, DigitListsShowTheChosenDigitAndEveryWayOfChoosingIsAClick)
             QTest::keyClick(list, Qt::Key_7);
             break;
         case Do::ClickShown:
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->viewport()->rect().center());
+            QTest::mouseClick(list, Qt::LeftButton, {}, digit);
             break;
         }
         EXPECT_EQ(list->ListIndex(), c.to);
-        EXPECT_EQ(list->visualItemRect(list->item(c.to)), list->viewport()->rect()) << "shown whole";
+        EXPECT_EQ(list->TopIndex(), c.to) << "the chosen digit is the one shown";
+        EXPECT_TRUE(marked());
         const auto plays = mci.plays();
         ASSERT_EQ(plays.size(), c.sound ? 1u : 0u);
         if (c.sound) {
@@ -324,6 +336,29 @@ TEST_F(PanelControls, DigitListsShowTheChosenDigitAndEveryWayOfChoosingIsAClick)
     // The driver's keys still reach the panel from a list.
     QTest::keyClick(list, Qt::Key_Right);
     EXPECT_EQ(app::routeState().CurrentStopIndex, 2);
+}
+
+// A hand that moves a little while it presses the digit picks that digit: the list neither runs on
+// by itself while the button is held nor loses the choice when the pointer slips off the digit.
+TEST_F(PanelControls, AShakyClickOnADigitPicksIt) {
+    const QString keySound = putSound(QStringLiteral("key.wav"));
+    options().txtSelectSound[1]->setText(keySound);
+    panel().Frame1_DblClick(1);
+    DigitList* list = panel().List2[1];
+    const QPoint digit(list->verticalScrollBar()->x() / 2, list->height() / 2);
+    for (const QPoint slip : {QPoint(1, -3), QPoint(0, 4), QPoint(-digit.x() - 2, 0)}) {
+        SCOPED_TRACE(std::to_string(slip.x()) + "," + std::to_string(slip.y()));
+        list->setListIndex(-1);
+        list->verticalScrollBar()->setValue(5);
+        mci.clear();
+        QTest::mousePress(list, Qt::LeftButton, {}, digit);
+        QTest::mouseMove(list, digit + slip);
+        QTest::qWait(300);
+        QTest::mouseRelease(list, Qt::LeftButton, {}, digit);
+        EXPECT_EQ(list->ListIndex(), 5);
+        EXPECT_EQ(list->TopIndex(), 5);
+        EXPECT_EQ(mci.plays().size(), 1u) << "one click";
+    }
 }
 
 TEST_F(PanelControls, DriversKeysUseTheButtonsHandlers) {
@@ -348,6 +383,22 @@ TEST_F(PanelControls, DriversKeysUseTheButtonsHandlers) {
     EXPECT_EQ(app::routeState().CurrentStopIndex, 2);
     key(Qt::Key_Left);
     EXPECT_EQ(app::routeState().CurrentStopIndex, 1);
+}
+
+// Keys typed on the active panel are the panel's, whichever route-entry panel is in front: no digit
+// list takes the focus, so none catches a digit meant for the keypad.
+TEST_F(PanelControls, KeysTypedOnThePanelWindowReachThePanel) {
+    panel().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel()));
+    for (int front : {1, 0}) {
+        SCOPED_TRACE(front);
+        panel().Frame1_DblClick(1 - front);
+        QTest::keyClick(panel().windowHandle(), Qt::Key_Backspace);
+        QTest::keyClick(panel().windowHandle(), Qt::Key_3);
+        EXPECT_EQ(panel().Label2[0]->text(), QStringLiteral("3"));
+        for (DigitList* l : panel().List2)
+            EXPECT_EQ(l->ListIndex(), -1) << l->objectName().toStdString();
+    }
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -114,11 +116,16 @@ TEST_F(PanelSounds, KeysAndListsPlayTheirSoundOnS1WithoutWaiting) {
     const Case cases[] = {
         {"digit key", [](::frmCtl& p) { p.CommandButton1[7]->click(); }, "key.wav"},
         {"route key", [](::frmCtl& p) { p.CommandButton1[10]->click(); }, "key.wav"},
-        {"route digit list", [](::frmCtl& p) { emit p.List2[2]->itemClicked(p.List2[2]->item(4)); },
+        {"route digit list",
+         [](::frmCtl& p) {
+             // On the digit, left of the list's arrows.
+             DigitList* l = p.List2[2];
+             QTest::mouseClick(l, Qt::LeftButton, {},
+                               QPoint(l->verticalScrollBar()->x() / 2, l->height() / 2));
+         },
          "key.wav"},
         // Hidden and disabled on this board; its handler still plays the route sound.
-        {"section digit list", [](::frmCtl& p) { emit p.List3[0]->itemClicked(p.List3[0]->item(1)); },
-         "route.wav"},
+        {"section digit list", [](::frmCtl& p) { emit p.List3[0]->Click(); }, "route.wav"},
         // Played before the file is read: also when there is none.
         {"route setting", [](::frmCtl& p) { p.Command1[1]->click(); }, "route.wav"},
     };
