@@ -2,6 +2,8 @@
 
 #include "panel/h_scroll_bar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -20,12 +22,33 @@ public:
     QSize sizeHint() const override { return {12, QScrollBar::sizeHint().height()}; }
 };
 
+// What assistive tools are told of a list: a list whose value is the chosen digit.
+class DigitListAccessible final : public QAccessibleWidget {
+public:
+    explicit DigitListAccessible(DigitList* list) : QAccessibleWidget(list, QAccessible::List) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return static_cast<const DigitList*>(widget())->SelectedText();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
+    if (className == QLatin1String("DigitList"))
+        if (auto* list = qobject_cast<DigitList*>(object))
+            return new DigitListAccessible(list);
+    return nullptr;
+}
+
 } // namespace
 
 DigitList::DigitList(QWidget* parent) : QFrame(parent), arrows_(new SmallArrows(Qt::Vertical, this)) {
     setFrameStyle(QFrame::Box | QFrame::Sunken);
     setLineWidth(1);
     setFocusPolicy(Qt::StrongFocus);
+    static const bool accessible = (QAccessible::installFactory(accessibleFor), true);
+    Q_UNUSED(accessible);
 
     // One digit in view: the arrows' value is the digit shown, a page is one digit.
     arrows_->setRange(0, kCount - 1);

@@ -12,6 +12,7 @@
 #include "support/fare_file_builder.h"
 #include "support/session_fixture.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -247,6 +248,19 @@ TEST_F(PanelControls, DoubleClickSwapsTheRouteEntryPanels) {
     panel().Frame1_DblClick(0);
     EXPECT_EQ(panel().BackPanelIndex, 0);
     EXPECT_TRUE(inFront(1));
+}
+
+// Assistive tools see each digit list as a list whose value is the chosen digit, none before one
+// is chosen.
+TEST_F(PanelControls, DigitListsTellAssistiveToolsTheChosenDigit) {
+    DigitList* list = panel().List2[0];
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::List);
+    list->setListIndex(-1);
+    EXPECT_EQ(a->text(QAccessible::Value), QString());
+    list->setListIndex(7);
+    EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("7"));
 }
 
 // A digit list shows one digit whole, the one chosen; its arrows, the wheel and the keys step
