@@ -8,7 +8,9 @@
 // The device is opened on a thread of its own while the windows are made: opening one can take
 // longer than all the rest of the start (probing a sound system with no device there takes a tenth
 // of a second). The mixer runs at a fixed rate, which SDL converts to the device's, so that it
-// exists at once; a sound played before the device is open starts when the device does.
+// exists at once; a sound played before the device is open starts when the device does. SDL itself
+// is loaded on that thread first (FluidSynth on the SoundFont's), and without it the output is our
+// own pacing thread.
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/mixer_mci.h"
 #include "platform/audio/sound_sources.h"
@@ -22,7 +24,7 @@ namespace platform {
 
 class AudioSystem {
 public:
-    AudioSystem();
+    explicit AudioSystem(AudioLibraries& libraries = AudioLibraries::program());
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
@@ -33,10 +35,12 @@ public:
     const QString& driver() const;
 
 private:
-    bool openDevice();
+    bool openDevice(const SdlApi& sdl);
     void pace();
     static void callback(void* self, unsigned char* stream, int len);
 
+    AudioLibraries& libraries_;
+    const SdlApi* sdl_ = nullptr; // set by the thread before the device opens
     unsigned device_ = 0;
     QString driver_;
     std::promise<void> openedPromise_;
