@@ -41,6 +41,8 @@ void AudioMixer::render(float* out, int frames) {
 }
 
 AudioMixer::Handle AudioMixer::attach(std::unique_ptr<AudioSource> source) {
+    if (wanted_)
+        wanted_();
     std::lock_guard lock(mutex_);
     const Handle h = nextHandle_++;
     voices_[h].source = std::move(source);
@@ -117,6 +119,8 @@ int64_t AudioMixer::framesRendered() const {
 void AudioMixer::Speech::queue(const int16_t* samples, std::size_t count, int sampleRate) {
     if (!samples || count == 0 || sampleRate <= 0)
         return;
+    if (mixer_.wanted_)
+        mixer_.wanted_();
     // Without SDL there is no output to speak through either.
     const SdlApi* sdl = mixer_.libraries_.sdl();
     if (!sdl)

@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,10 @@ public:
     ~AudioMixer();
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
+
+    // Called (on any thread) whenever a sound is attached or speech queued: the output starts then
+    // if it has not yet. Set before the mixer is used.
+    void whenWanted(std::function<void()> wanted) { wanted_ = std::move(wanted); }
 
     int sampleRate() const { return rate_; }
     AudioLibraries& libraries() const { return libraries_; }
@@ -88,6 +93,7 @@ private:
 
     const int rate_;
     AudioLibraries& libraries_;
+    std::function<void()> wanted_;
     mutable std::mutex mutex_;
     std::condition_variable ended_;
     std::map<Handle, Voice> voices_;

@@ -10,13 +10,17 @@ constexpr int kBlockFrames = 512; // about 11 ms at 48 kHz
 } // namespace
 
 AudioSystem::AudioSystem(AudioLibraries& libraries)
-    : libraries_(libraries), midi_(std::make_unique<MidiEngine>(kWantedRate, QString(), libraries)),
+    : libraries_(libraries), midi_(std::make_unique<MidiEngine>(kWantedRate, QString(), libraries, false)),
       mixer_(std::make_unique<AudioMixer>(kWantedRate, libraries)),
       mci_(std::make_unique<MixerMci>(*mixer_, *midi_)) {
     setProgramMci(mci_.get());
     setProgramSpeechVoice(&mixer_->speech());
-    output_ = std::thread([this] {
-        sdl_ = libraries_.sdl();
+    mixer_->whenWanted([this] { start(); });
+    output_ = std::thread([this, started = startPromise_.get_future()] {
+        started.wait();
+        // Ended before it was started: nothing to load.
+        if (running_)
+            sdl_ = libraries_.sdl();
         const bool opened = sdl_ && openDevice(*sdl_);
         openedPromise_.set_value();
         if (opened)
@@ -34,6 +38,7 @@ AudioSystem::~AudioSystem() {
     setProgramMci(nullptr);
     setProgramSpeechVoice(nullptr);
     running_ = false;
+    std::call_once(startOnce_, [this] { startPromise_.set_value(); });
     if (output_.joinable())
         output_.join();
     if (device_) {
@@ -45,7 +50,15 @@ AudioSystem::~AudioSystem() {
     midi_.reset();
 }
 
-const QString& AudioSystem::driver() const {
+void AudioSystem::start() {
+    std::call_once(startOnce_, [this] {
+        midi_->startLoading();
+        startPromise_.set_value();
+    });
+}
+
+const QString& AudioSystem::driver() {
+    start();
     opened_.wait();
     return driver_;
 }

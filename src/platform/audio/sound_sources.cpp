@@ -229,40 +229,50 @@ std::unique_ptr<AudioSource> LoadWave(const QString& path, int sampleRate, Audio
     return std::make_unique<PcmSource>(*sdl, wav, length, layout, stream, sampleRate);
 }
 
-MidiEngine::MidiEngine(int sampleRate, const QString& soundFont, AudioLibraries& libraries)
-    : rate_(sampleRate), libraries_(libraries) {
-    const QByteArray file = QFile::encodeName(soundFont.isEmpty() ? defaultSoundFont() : soundFont);
+MidiEngine::MidiEngine(int sampleRate, const QString& soundFont, AudioLibraries& libraries, bool loadNow)
+    : rate_(sampleRate), libraries_(libraries),
+      file_(QFile::encodeName(soundFont.isEmpty() ? defaultSoundFont() : soundFont)) {
+    if (loadNow)
+        startLoading();
+}
+
+void MidiEngine::startLoading() {
     // Loading FluidSynth and the SoundFont takes a tenth of a second or more: it runs while the
     // program starts.
-    loaded_ = std::async(std::launch::async, [this, file]() -> fluid_sfont_t* {
-                  if (file.isEmpty())
-                      return nullptr;
-                  const FluidApi* fluid = libraries_.fluid();
-                  if (!fluid)
-                      return nullptr;
-                  fluid->set_log_function(FLUID_WARN, quietLog, nullptr);
-                  fluid->set_log_function(FLUID_INFO, quietLog, nullptr);
-                  fluid->set_log_function(FLUID_DBG, quietLog, nullptr);
-                  settings_ = fluid->new_settings();
-                  fluid->settings_setnum(settings_, "synth.sample-rate", rate_);
-                  // The default gain of 0.2 leaves a General MIDI tune far quieter than the WAV
-                  // sounds beside it.
-                  fluid->settings_setnum(settings_, "synth.gain", 0.6);
-                  // The chorus costs as much as all the voices of a short tune and is hardly heard
-                  // in a chime; the reverb stays.
-                  fluid->settings_setint(settings_, "synth.chorus.active", 0);
-                  fluid_ = fluid;
-                  viewFluid = fluid;
-                  master_ = fluid->new_synth(settings_);
-                  if (!master_)
-                      return nullptr;
-                  const int id = fluid->synth_sfload(master_, file.constData(), 0);
-                  return id == FLUID_FAILED ? nullptr : fluid->synth_get_sfont_by_id(master_, id);
-              }).share();
+    std::call_once(loadOnce_, [this] {
+        loaded_ = std::async(std::launch::async, [this]() -> fluid_sfont_t* {
+                      if (file_.isEmpty())
+                          return nullptr;
+                      const FluidApi* fluid = libraries_.fluid();
+                      if (!fluid)
+                          return nullptr;
+                      fluid->set_log_function(FLUID_WARN, quietLog, nullptr);
+                      fluid->set_log_function(FLUID_INFO, quietLog, nullptr);
+                      fluid->set_log_function(FLUID_DBG, quietLog, nullptr);
+                      settings_ = fluid->new_settings();
+                      fluid->settings_setnum(settings_, "synth.sample-rate", rate_);
+                      // The default gain of 0.2 leaves a General MIDI tune far quieter than the WAV
+                      // sounds beside it.
+                      fluid->settings_setnum(settings_, "synth.gain", 0.6);
+                      // The chorus costs as much as all the voices of a short tune and is hardly
+                      // heard in a chime; the reverb stays.
+                      fluid->settings_setint(settings_, "synth.chorus.active", 0);
+                      fluid_ = fluid;
+                      viewFluid = fluid;
+                      master_ = fluid->new_synth(settings_);
+                      if (!master_)
+                          return nullptr;
+                      const int id = fluid->synth_sfload(master_, file_.constData(), 0);
+                      return id == FLUID_FAILED ? nullptr : fluid->synth_get_sfont_by_id(master_, id);
+                  }).share();
+    });
 }
 
 MidiEngine::~MidiEngine() {
-    loaded_.wait();
+    // Never started: nothing was loaded (and nothing starts now).
+    std::call_once(loadOnce_, [] {});
+    if (loaded_.valid())
+        loaded_.wait();
     if (!fluid_)
         return;
     for (fluid_synth_t* synth : all_)
@@ -284,6 +294,7 @@ QString MidiEngine::defaultSoundFont() {
 }
 
 fluid_sfont_t* MidiEngine::soundFont() {
+    startLoading();
     return loaded_.get();
 }
 

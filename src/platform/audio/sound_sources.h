@@ -6,6 +6,7 @@
 #include "platform/audio/audio_libraries.h"
 #include "platform/audio/audio_mixer.h"
 
+#include <QByteArray>
 #include <QString>
 #include <future>
 #include <memory>
@@ -22,9 +23,10 @@ std::unique_ptr<AudioSource> LoadWave(const QString& path, int sampleRate,
 // MIDI files play at the same time. FluidSynth itself is loaded in the background with it.
 class MidiEngine {
 public:
-    // soundFont empty: the first General MIDI SoundFont Debian installs.
+    // soundFont empty: the first General MIDI SoundFont Debian installs. Without loadNow the
+    // loading waits for startLoading() or the first MIDI file.
     explicit MidiEngine(int sampleRate, const QString& soundFont = QString(),
-                        AudioLibraries& libraries = AudioLibraries::program());
+                        AudioLibraries& libraries = AudioLibraries::program(), bool loadNow = true);
     ~MidiEngine();
     MidiEngine(const MidiEngine&) = delete;
     MidiEngine& operator=(const MidiEngine&) = delete;
@@ -38,6 +40,9 @@ public:
 
     static QString defaultSoundFont();
 
+    // Begins loading FluidSynth and the SoundFont in the background, once.
+    void startLoading();
+
 private:
     fluid_sfont_t* soundFont();
 
@@ -46,6 +51,8 @@ private:
     const FluidApi* fluid_ = nullptr; // set with the SoundFont, null without FluidSynth
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* master_ = nullptr; // holds the loaded SoundFont
+    const QByteArray file_;
+    std::once_flag loadOnce_;
     std::shared_future<fluid_sfont_t*> loaded_;
     std::mutex poolMutex_;
     std::vector<fluid_synth_t*> pool_;
