@@ -13,9 +13,9 @@ AudioSystem::AudioSystem(AudioLibraries& libraries)
     : libraries_(libraries), midi_(std::make_unique<MidiEngine>(kWantedRate, QString(), libraries, false)),
       mixer_(std::make_unique<AudioMixer>(kWantedRate, libraries)),
       mci_(std::make_unique<MixerMci>(*mixer_, *midi_)) {
+    mixer_->whenWanted([this] { start(); });
     setProgramMci(mci_.get());
     setProgramSpeechVoice(&mixer_->speech());
-    mixer_->whenWanted([this] { start(); });
     output_ = std::thread([this, started = startPromise_.get_future()] {
         started.wait();
         // Ended before it was started: nothing to load.
