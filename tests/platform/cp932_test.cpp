@@ -92,6 +92,60 @@ TEST(Cp932, EveryBytePairDecodesAsTheConverterReadsIt) {
     EXPECT_EQ(wrong, 0);
 }
 
+// Long texts of mixed bytes decode as one character at a time would: a pair that forms a character
+// is taken whole, anything else takes its first byte alone, whatever stands around it.
+TEST(Cp932, LongMixedTextsDecodeAsOneCharacterAtATime) {
+    const auto stepwise = [](const QByteArray& bytes) {
+        QString out;
+        qsizetype i = 0;
+        for (; i + 1 < bytes.size();) {
+            const QString two = cp932::toUnicode(bytes.constData() + i, 2);
+            if (two.size() == 1) {
+                out += two;
+                i += 2;
+            } else {
+                out += two.front();
+                i += 1;
+            }
+        }
+        if (i < bytes.size())
+            out += cp932::toUnicode(bytes.constData() + i, 1);
+        return out;
+    };
+    const QByteArray kanji("\x89\x77\x91\x4f\x8e\x73\x96\xaf"); // 駅前市民
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"double-byte only", kanji.repeated(5)},
+        {"a half-width kana inside a run", kanji + "\xb1" + kanji + kanji},
+        {"a lead byte without its trail inside a run", kanji + "\x89\x20" + kanji + kanji},
+        {"an unmapped pair inside a run", kanji + "\x85\x40" + kanji + kanji},
+        {"a lead byte at the end", kanji + kanji + "\x89"},
+        {"ASCII then double-byte", QByteArray("No.12 ") + kanji + kanji},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(cp932::toUnicode(c.bytes), stepwise(c.bytes));
+    }
+    // And bytes at random, drawn mostly from the lead and trail ranges.
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int n = 0; n < 3000; ++n) {
+        QByteArray bytes;
+        const int length = static_cast<int>(next() % 41);
+        for (int i = 0; i < length; ++i) {
+            const uint32_t r = next();
+            bytes.append(static_cast<char>(r % 4 == 0 ? r % 256 : 0x81 + r % 0x7c));
+        }
+        if (cp932::toUnicode(bytes) != stepwise(bytes)) {
+            ADD_FAILURE() << bytes.toHex().constData();
+            break;
+        }
+    }
+}
+
 // Decoding into an existing text: its own storage is reused, a copy that shares it keeps the old
 // text, and the result is a whole, terminated text whatever the target held before.
 TEST(Cp932, DecodingIntoATextLeavesItsCopiesAloneAndEndsTheText) {
