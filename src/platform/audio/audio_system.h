@@ -5,16 +5,15 @@
 // driver, and failing that to a thread that pulls samples at the device's pace, so a waiting play
 // still lasts as long as its sound.
 //
-// The device is opened on a thread of its own while the windows are made: opening one can take
-// longer than all the rest of the start (probing a sound system with no device there takes a tenth
-// of a second). The mixer runs at a fixed rate, which SDL converts to the device's, so that it
-// exists at once; a sound played before the device is open starts when the device does. SDL itself
-// is loaded on that thread first (FluidSynth on the SoundFont's), and without it the output is our
-// own pacing thread.
+// The device is opened on a thread of its own: opening one can take longer than all the rest of the
+// start (probing a sound system with no device there takes a tenth of a second). The mixer runs at
+// a fixed rate, which SDL converts to the device's, so that it exists at once; a sound played before
+// the device is open starts when the device does. SDL itself is loaded on that thread first
+// (FluidSynth on the SoundFont's), and without it the output is our own pacing thread.
 //
 // Both begin at start(), which the program calls once its windows are first painted: loading a
 // library holds the dynamic loader's lock, which the window system's plug-ins would otherwise wait
-// for. Any sound asked for before then starts them itself.
+// for. Any sound or speech asked for before then starts them itself.
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/mixer_mci.h"
 #include "platform/audio/sound_sources.h"
