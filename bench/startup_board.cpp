@@ -1,10 +1,11 @@
 // The program's own start-up, as main() runs it, ended once both windows have been painted: the
 // measured side of the start-up figure (bare_two_windows.cpp is the anchor). Built twice: without
-// the sound output, and, as startup_board_sound, with it opened before the windows as the program
-// opens it (SDL's device and the synthesizer). It exits with 0 only when the board and the panel
-// were painted and the options dialog exists, hidden, with its controls. Like the program it ends
-// the process at once, without tearing the windows down.
+// the sound output, and, as startup_board_sound, with it made before the windows and started after
+// their first paint as the program does (SDL's device and the synthesizer). It exits with 0 only when the
+// board and the panel were painted and the options dialog exists, hidden, with its controls. Like the program
+// it ends the process at once, without tearing the windows down.
 #include "app/board_application.h"
+#include "app/first_paint.h"
 #include "app/forms.h"
 #include "app/session.h"
 #include "bench/painted_watch.h"
@@ -34,6 +35,9 @@ int main(int argc, char* argv[]) {
     watch.expect(&forms::Form1());
     session.start();
     watch.expect(&forms::frmCtl());
+#ifdef STARTUP_WITH_SOUND
+    app::AfterFirstPaint({&forms::Form1(), &forms::frmCtl()}, [&audio] { audio.start(); });
+#endif
     if (a.exec() != 0)
         return 1;
     ::frmOption& options = forms::frmOption();

@@ -25,16 +25,20 @@ deb=${debs[0]}
 ok "package $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
+# The sound libraries are among them: the program loads them while it runs, out of dpkg-shlibdeps'
+# sight.
 for p in libqt6widgets6 fonts-dseg fonts-ipafont-gothic timgm6mb-soundfont open-jtalk open-jtalk-mecab-naist-jdic \
-  qt6-qpa-plugins qt6-translations-l10n; do
+  qt6-qpa-plugins qt6-translations-l10n libsdl2-2.0-0 libfluidsynth3; do
   if [[ ", $depends," == *", $p"[\ ,]* ]]; then ok "depends on $p"; else bad "no dependency on $p"; fi
 done
 # Every library the program and the tools link comes with a dependency of its own.
-for lib in SDL2 fluidsynth ZXing tomlplusplus; do
+for lib in ZXing tomlplusplus; do
   if ldd "$build/604" | grep -q "lib$lib"; then
     if [[ "$depends" == *"lib${lib,,}"* ]]; then ok "depends on the package of lib$lib"; else bad "lib$lib not in Depends"; fi
   fi
 done
+# SDL and FluidSynth stay out of the start: they are loaded on the audio thread.
+if ldd "$build/604" | grep -qE "libSDL2|libfluidsynth"; then bad "the program links the sound libraries"; else ok "no sound library linked"; fi
 
 root="$work/root"
 dpkg -x "$deb" "$root"

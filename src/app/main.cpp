@@ -1,5 +1,9 @@
 #include "app/board_application.h"
+#include "app/first_paint.h"
+#include "app/forms.h"
 #include "app/session.h"
+#include "board/form1.h"
+#include "panel/frm_ctl.h"
 #include "platform/audio/audio_system.h"
 #include "platform/fonts.h"
 #include "platform/translations.h"
@@ -16,5 +20,7 @@ int main(int argc, char* argv[]) {
     platform::AudioSystem audio;
     app::Session session;
     session.start();
+    // The sound libraries load once both windows are up (a sound asked for sooner loads them then).
+    app::AfterFirstPaint({&forms::Form1(), &forms::frmCtl()}, [&audio] { audio.start(); });
     return a.exec();
 }

@@ -1,4 +1,5 @@
 // Start-up and shutdown of the three windows.
+#include "app/first_paint.h"
 #include "app/forms.h"
 #include "app/route_state.h"
 #include "board/form1.h"
@@ -17,10 +18,38 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
+#include <chrono>
 
 namespace {
 
 class Startup : public SessionTest {};
+
+// What waits for the windows (the sound's libraries) runs once both are painted, and not before;
+// a window that is never painted holds it back only for a second.
+TEST(AfterFirstPaint, RunsOnceEveryWindowIsPaintedOrAfterASecond) {
+    using Clock = std::chrono::steady_clock;
+    for (const bool showBoth : {true, false}) {
+        SCOPED_TRACE(showBoth ? "both shown" : "one never shown");
+        QWidget shown, other;
+        shown.resize(50, 50);
+        other.resize(50, 50);
+        int runs = 0;
+        const auto start = Clock::now();
+        app::AfterFirstPaint({&shown, &other}, [&runs] { ++runs; });
+        shown.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(runs, 0) << "one window is still to be painted";
+        if (showBoth)
+            other.show();
+        // Painted: well before the second is out; never painted: not before it.
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, showBoth ? 900 : 3000);
+        if (!showBoth)
+            EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(950));
+        QTest::qWait(showBoth ? 1200 : 50);
+        EXPECT_EQ(runs, 1) << "once";
+    }
+}
 
 TEST_F(Startup, WindowsComeUpInPlaceWithTheirCaptions) {
     startProgram();

@@ -1,13 +1,13 @@
 #include "platform/audio/audio_mixer.h"
 
-#include <SDL2/SDL.h>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 
 namespace platform {
 
-AudioMixer::AudioMixer(int sampleRate) : rate_(sampleRate) {}
+AudioMixer::AudioMixer(int sampleRate, AudioLibraries& libraries)
+    : rate_(sampleRate), libraries_(libraries) {}
 
 AudioMixer::~AudioMixer() = default;
 
@@ -41,6 +41,8 @@ void AudioMixer::render(float* out, int frames) {
 }
 
 AudioMixer::Handle AudioMixer::attach(std::unique_ptr<AudioSource> source) {
+    if (wanted_)
+        wanted_();
     std::lock_guard lock(mutex_);
     const Handle h = nextHandle_++;
     voices_[h].source = std::move(source);
@@ -117,16 +119,22 @@ int64_t AudioMixer::framesRendered() const {
 void AudioMixer::Speech::queue(const int16_t* samples, std::size_t count, int sampleRate) {
     if (!samples || count == 0 || sampleRate <= 0)
         return;
+    if (mixer_.wanted_)
+        mixer_.wanted_();
+    // Without SDL there is no output to speak through either.
+    const SdlApi* sdl = mixer_.libraries_.sdl();
+    if (!sdl)
+        return;
     const std::size_t bytes = count * sizeof(int16_t);
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, sampleRate, AUDIO_F32SYS, 1, mixer_.rate_) < 0)
+    if (sdl->BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, sampleRate, AUDIO_F32SYS, 1, mixer_.rate_) < 0)
         return;
     // The sample format always changes, so there is always a conversion.
     std::vector<Uint8> buffer(bytes * std::max(cvt.len_mult, 1) + 16);
     std::memcpy(buffer.data(), samples, bytes);
     cvt.buf = buffer.data();
     cvt.len = static_cast<int>(bytes);
-    if (SDL_ConvertAudio(&cvt) < 0)
+    if (sdl->ConvertAudio(&cvt) < 0)
         return;
     std::vector<float> converted(cvt.len_cvt / sizeof(float));
     std::memcpy(converted.data(), buffer.data(), converted.size() * sizeof(float));

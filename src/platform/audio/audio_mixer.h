@@ -3,10 +3,12 @@
 // device) plus the speech voice, interleaved stereo float at one rate, clipped to full scale.
 // render() runs on the audio thread; everything else runs on the user-interface thread. No widget is
 // ever touched here.
+#include "platform/audio/audio_libraries.h"
 #include "platform/speech_voice.h"
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,12 +33,18 @@ class AudioMixer {
 public:
     static constexpr int kChannels = 2;
 
-    explicit AudioMixer(int sampleRate);
+    // The speech voice converts through the libraries' SDL.
+    explicit AudioMixer(int sampleRate, AudioLibraries& libraries = AudioLibraries::program());
     ~AudioMixer();
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
 
+    // Called (on any thread) whenever a sound is attached or speech queued: the output starts then
+    // if it has not yet. Set before the mixer is used.
+    void whenWanted(std::function<void()> wanted) { wanted_ = std::move(wanted); }
+
     int sampleRate() const { return rate_; }
+    AudioLibraries& libraries() const { return libraries_; }
 
     // Audio thread: fills frames interleaved stereo frames.
     void render(float* out, int frames);
@@ -84,6 +92,8 @@ private:
     };
 
     const int rate_;
+    AudioLibraries& libraries_;
+    std::function<void()> wanted_;
     mutable std::mutex mutex_;
     std::condition_variable ended_;
     std::map<Handle, Voice> voices_;

@@ -1,6 +1,5 @@
 #include "platform/audio/audio_system.h"
 
-#include <SDL2/SDL.h>
 #include <chrono>
 #include <vector>
 
@@ -10,21 +9,28 @@ constexpr int kWantedRate = 48000;
 constexpr int kBlockFrames = 512; // about 11 ms at 48 kHz
 } // namespace
 
-AudioSystem::AudioSystem()
-    : midi_(std::make_unique<MidiEngine>(kWantedRate)), mixer_(std::make_unique<AudioMixer>(kWantedRate)),
+AudioSystem::AudioSystem(AudioLibraries& libraries)
+    : libraries_(libraries), midi_(std::make_unique<MidiEngine>(kWantedRate, QString(), libraries, false)),
+      mixer_(std::make_unique<AudioMixer>(kWantedRate, libraries)),
       mci_(std::make_unique<MixerMci>(*mixer_, *midi_)) {
+    mixer_->whenWanted([this] { start(); });
     setProgramMci(mci_.get());
     setProgramSpeechVoice(&mixer_->speech());
-    output_ = std::thread([this] {
-        const bool opened = openDevice();
+    output_ = std::thread([this, started = startPromise_.get_future()] {
+        started.wait();
+        // Ended before it was started: nothing to load.
+        if (running_)
+            sdl_ = libraries_.sdl();
+        const bool opened = sdl_ && openDevice(*sdl_);
         openedPromise_.set_value();
         if (opened)
-            SDL_PauseAudioDevice(device_, 0);
+            sdl_->PauseAudioDevice(device_, 0);
         else
             pace();
         // SDL keeps per-thread data (its error text) for any thread that called it, and frees it
         // by itself only for threads of its own making.
-        SDL_TLSCleanup();
+        if (sdl_)
+            sdl_->TLSCleanup();
     });
 }
 
@@ -32,18 +38,27 @@ AudioSystem::~AudioSystem() {
     setProgramMci(nullptr);
     setProgramSpeechVoice(nullptr);
     running_ = false;
+    std::call_once(startOnce_, [this] { startPromise_.set_value(); });
     if (output_.joinable())
         output_.join();
     if (device_) {
-        SDL_CloseAudioDevice(device_);
-        SDL_AudioQuit();
+        sdl_->CloseAudioDevice(device_);
+        sdl_->AudioQuit();
     }
     mci_.reset();
     mixer_.reset();
     midi_.reset();
 }
 
-const QString& AudioSystem::driver() const {
+void AudioSystem::start() {
+    std::call_once(startOnce_, [this] {
+        midi_->startLoading();
+        startPromise_.set_value();
+    });
+}
+
+const QString& AudioSystem::driver() {
+    start();
     opened_.wait();
     return driver_;
 }
@@ -60,7 +75,7 @@ void AudioSystem::pace() {
     }
 }
 
-bool AudioSystem::openDevice() {
+bool AudioSystem::openDevice(const SdlApi& sdl) {
     SDL_AudioSpec want{};
     want.freq = kWantedRate;
     want.format = AUDIO_F32SYS;
@@ -71,19 +86,19 @@ bool AudioSystem::openDevice() {
     auto tryOpen = [&]() -> bool {
         SDL_AudioSpec have{};
         // No changes allowed: SDL converts the mixer's rate and format to the device's own.
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        device_ = sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (!device_)
             return false;
-        driver_ = QString::fromLatin1(SDL_GetCurrentAudioDriver());
+        driver_ = QString::fromLatin1(sdl.GetCurrentAudioDriver());
         return true;
     };
-    if (SDL_AudioInit(nullptr) == 0 && tryOpen())
+    if (sdl.AudioInit(nullptr) == 0 && tryOpen())
         return true;
     // No sound device: run silent on the dummy driver, which still asks for samples in real time.
-    SDL_AudioQuit();
-    if (SDL_AudioInit("dummy") == 0 && tryOpen())
+    sdl.AudioQuit();
+    if (sdl.AudioInit("dummy") == 0 && tryOpen())
         return true;
-    SDL_AudioQuit();
+    sdl.AudioQuit();
     device_ = 0;
     return false;
 }

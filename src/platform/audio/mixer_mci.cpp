@@ -25,7 +25,7 @@ void MixerMci::send(const MciCommand& c) {
             return;
         std::unique_ptr<AudioSource> source;
         if (c.device == MciCommand::Device::WaveAudio)
-            source = LoadWave(c.path, mixer_.sampleRate());
+            source = LoadWave(c.path, mixer_.sampleRate(), mixer_.libraries());
         else if (c.device == MciCommand::Device::Sequencer)
             source = midi_.load(c.path);
         Device d;

@@ -4,8 +4,8 @@
 #include "platform/vb_error.h"
 
 #include <QFile>
-#include <SDL2/SDL.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -15,13 +15,13 @@ namespace {
 // Silences every voice and puts the channels back as a fresh synthesizer has them. (A system reset
 // would do the latter, but it forgets voices that are still sounding: they would ring on unseen,
 // costing time in every block from then on.)
-void resetSynth(fluid_synth_t* synth) {
-    fluid_synth_all_sounds_off(synth, -1);
+void resetSynth(const FluidApi& fluid, fluid_synth_t* synth) {
+    fluid.synth_all_sounds_off(synth, -1);
     for (int ch = 0; ch < 16; ++ch) {
-        fluid_synth_cc(synth, ch, 121, 0); // reset all controllers
-        fluid_synth_cc(synth, ch, 0, 0);   // bank select
-        fluid_synth_cc(synth, ch, 32, 0);
-        fluid_synth_program_change(synth, ch, 0);
+        fluid.synth_cc(synth, ch, 121, 0); // reset all controllers
+        fluid.synth_cc(synth, ch, 0, 0);   // bank select
+        fluid.synth_cc(synth, ch, 32, 0);
+        fluid.synth_program_change(synth, ch, 0);
     }
 }
 
@@ -30,48 +30,50 @@ void resetSynth(fluid_synth_t* synth) {
 // and the output is cut at the converted length.
 class PcmSource final : public AudioSource {
 public:
-    PcmSource(Uint8* wav, Uint32 length, const SDL_AudioSpec& layout, SDL_AudioStream* stream, int sampleRate)
-        : wav_(wav), layout_(layout), stream_(stream) {
+    PcmSource(const SdlApi& sdl, Uint8* wav, Uint32 length, const SDL_AudioSpec& layout,
+              SDL_AudioStream* stream, int sampleRate)
+        : sdl_(sdl), wav_(wav), layout_(layout), stream_(stream) {
         frameBytes_ = SDL_AUDIO_BITSIZE(layout.format) / 8 * layout.channels;
         length_ = length / frameBytes_ * frameBytes_;
         total_ = (static_cast<int64_t>(length_ / frameBytes_) * sampleRate + layout.freq / 2) / layout.freq;
     }
     ~PcmSource() override {
-        SDL_FreeAudioStream(stream_);
-        SDL_FreeWAV(wav_);
+        sdl_.FreeAudioStream(stream_);
+        sdl_.FreeWAV(wav_);
     }
     int render(float* out, int frames) override {
         const int want = static_cast<int>(std::min<int64_t>(frames, total_ - produced_));
         if (want <= 0)
             return 0;
         const int wantBytes = want * AudioMixer::kChannels * static_cast<int>(sizeof(float));
-        while (SDL_AudioStreamAvailable(stream_) < wantBytes) {
+        while (sdl_.AudioStreamAvailable(stream_) < wantBytes) {
             if (fed_ < length_) {
                 const Uint32 chunk = std::min<Uint32>(length_ - fed_, 2048 * frameBytes_);
-                SDL_AudioStreamPut(stream_, wav_ + fed_, static_cast<int>(chunk));
+                sdl_.AudioStreamPut(stream_, wav_ + fed_, static_cast<int>(chunk));
                 fed_ += chunk;
             } else if (!padded_) {
                 const std::vector<Uint8> silence(4096 * frameBytes_, layout_.format == AUDIO_U8 ? 0x80 : 0);
-                SDL_AudioStreamPut(stream_, silence.data(), static_cast<int>(silence.size()));
-                SDL_AudioStreamFlush(stream_);
+                sdl_.AudioStreamPut(stream_, silence.data(), static_cast<int>(silence.size()));
+                sdl_.AudioStreamFlush(stream_);
                 padded_ = true;
             } else {
                 break;
             }
         }
-        const int got = SDL_AudioStreamGet(stream_, out, wantBytes);
+        const int got = sdl_.AudioStreamGet(stream_, out, wantBytes);
         const int n = got > 0 ? got / (AudioMixer::kChannels * static_cast<int>(sizeof(float))) : 0;
         produced_ += n;
         return n;
     }
     void rewind() override {
-        SDL_AudioStreamClear(stream_);
+        sdl_.AudioStreamClear(stream_);
         fed_ = 0;
         produced_ = 0;
         padded_ = false;
     }
 
 private:
+    const SdlApi& sdl_;
     Uint8* wav_;
     Uint32 length_ = 0;
     SDL_AudioSpec layout_;
@@ -87,8 +89,9 @@ private:
 // last note's release and the reverb have died away.
 class MidiSource final : public AudioSource {
 public:
-    MidiSource(MidiEngine& engine, fluid_synth_t* synth, QByteArray bytes, int sampleRate)
-        : engine_(engine), synth_(synth), bytes_(std::move(bytes)), rate_(sampleRate) {}
+    MidiSource(const FluidApi& fluid, MidiEngine& engine, fluid_synth_t* synth, QByteArray bytes,
+               int sampleRate)
+        : fluid_(fluid), engine_(engine), synth_(synth), bytes_(std::move(bytes)), rate_(sampleRate) {}
     ~MidiSource() override {
         dropPlayer();
         engine_.releaseSynth(synth_);
@@ -97,13 +100,13 @@ public:
     int render(float* out, int frames) override {
         if (!player_)
             return 0;
-        fluid_synth_write_float(synth_, frames, out, 0, 2, out, 1, 2);
-        if (fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING)
+        fluid_.synth_write_float(synth_, frames, out, 0, 2, out, 1, 2);
+        if (fluid_.player_get_status(player_) == FLUID_PLAYER_PLAYING)
             return frames;
         tail_ += frames;
         // Notes a file never releases are let go after a while, and then silenced.
         if (tail_ > 8 * static_cast<int64_t>(rate_) && !notesReleased_) {
-            fluid_synth_all_notes_off(synth_, -1);
+            fluid_.synth_all_notes_off(synth_, -1);
             notesReleased_ = true;
         }
         if (tail_ > 16 * static_cast<int64_t>(rate_) || silent(out, frames))
@@ -113,10 +116,10 @@ public:
 
     void rewind() override {
         dropPlayer();
-        resetSynth(synth_);
-        player_ = new_fluid_player(synth_);
-        if (!player_ || fluid_player_add_mem(player_, bytes_.constData(), bytes_.size()) != FLUID_OK ||
-            fluid_player_play(player_) != FLUID_OK)
+        resetSynth(fluid_, synth_);
+        player_ = fluid_.new_player(synth_);
+        if (!player_ || fluid_.player_add_mem(player_, bytes_.constData(), bytes_.size()) != FLUID_OK ||
+            fluid_.player_play(player_) != FLUID_OK)
             dropPlayer();
         tail_ = 0;
         notesReleased_ = false;
@@ -124,13 +127,13 @@ public:
 
     void silence() override {
         if (player_)
-            fluid_player_stop(player_);
-        fluid_synth_all_sounds_off(synth_, -1);
+            fluid_.player_stop(player_);
+        fluid_.synth_all_sounds_off(synth_, -1);
     }
 
 private:
     bool silent(const float* out, int frames) const {
-        if (fluid_synth_get_active_voice_count(synth_) > 0)
+        if (fluid_.synth_get_active_voice_count(synth_) > 0)
             return false;
         // About -80 dB: the reverb's tail is inaudible.
         for (int i = 0; i < frames * 2; ++i)
@@ -141,11 +144,12 @@ private:
     void dropPlayer() {
         if (!player_)
             return;
-        fluid_player_stop(player_);
-        delete_fluid_player(player_);
+        fluid_.player_stop(player_);
+        fluid_.delete_player(player_);
         player_ = nullptr;
     }
 
+    const FluidApi& fluid_;
     MidiEngine& engine_;
     fluid_synth_t* synth_;
     QByteArray bytes_;
@@ -155,15 +159,19 @@ private:
     bool notesReleased_ = false;
 };
 
-// A synthesizer's view of the shared SoundFont: presets come from the one loaded copy.
+// A synthesizer's view of the shared SoundFont: presets come from the one loaded copy. FluidSynth
+// calls these with no context of ours; every loaded table holds the one library's functions.
+std::atomic<const FluidApi*> viewFluid{nullptr};
 const char* sharedName(fluid_sfont_t* sfont) {
-    return fluid_sfont_get_name(static_cast<fluid_sfont_t*>(fluid_sfont_get_data(sfont)));
+    const FluidApi& fluid = *viewFluid.load();
+    return fluid.sfont_get_name(static_cast<fluid_sfont_t*>(fluid.sfont_get_data(sfont)));
 }
 fluid_preset_t* sharedPreset(fluid_sfont_t* sfont, int bank, int prenum) {
-    return fluid_sfont_get_preset(static_cast<fluid_sfont_t*>(fluid_sfont_get_data(sfont)), bank, prenum);
+    const FluidApi& fluid = *viewFluid.load();
+    return fluid.sfont_get_preset(static_cast<fluid_sfont_t*>(fluid.sfont_get_data(sfont)), bank, prenum);
 }
 int freeShared(fluid_sfont_t* sfont) {
-    delete_fluid_sfont(sfont);
+    viewFluid.load()->delete_sfont(sfont);
     return 0;
 }
 
@@ -193,62 +201,85 @@ QByteArray readSoundFile(const QString& path) {
 
 } // namespace
 
-std::unique_ptr<AudioSource> LoadWave(const QString& path, int sampleRate) {
+std::unique_ptr<AudioSource> LoadWave(const QString& path, int sampleRate, AudioLibraries& libraries) {
+    const SdlApi* sdl = libraries.sdl();
+    if (!sdl)
+        return nullptr;
     // Read through the program's one open of users' files; a sound that cannot be read is silent.
     const QByteArray bytes = readSoundFile(path);
     if (bytes.isEmpty())
         return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
+    SDL_RWops* rw = sdl->RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
     if (!rw)
         return nullptr;
     SDL_AudioSpec layout;
     Uint8* wav = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &layout, &wav, &length))
+    if (!sdl->LoadWAV_RW(rw, 1, &layout, &wav, &length))
         return nullptr;
     const Uint32 frameBytes = SDL_AUDIO_BITSIZE(layout.format) / 8 * layout.channels;
     SDL_AudioStream* stream = frameBytes && length >= frameBytes
-                                  ? SDL_NewAudioStream(layout.format, layout.channels, layout.freq, AUDIO_F32SYS,
-                                                       AudioMixer::kChannels, sampleRate)
+                                  ? sdl->NewAudioStream(layout.format, layout.channels, layout.freq,
+                                                        AUDIO_F32SYS, AudioMixer::kChannels, sampleRate)
                                   : nullptr;
     if (!stream) {
-        SDL_FreeWAV(wav);
+        sdl->FreeWAV(wav);
         return nullptr;
     }
-    return std::make_unique<PcmSource>(wav, length, layout, stream, sampleRate);
+    return std::make_unique<PcmSource>(*sdl, wav, length, layout, stream, sampleRate);
 }
 
-MidiEngine::MidiEngine(int sampleRate, const QString& soundFont) : rate_(sampleRate) {
-    fluid_set_log_function(FLUID_WARN, quietLog, nullptr);
-    fluid_set_log_function(FLUID_INFO, quietLog, nullptr);
-    fluid_set_log_function(FLUID_DBG, quietLog, nullptr);
-    settings_ = new_fluid_settings();
-    fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
-    // The default gain of 0.2 leaves a General MIDI tune far quieter than the WAV sounds beside it.
-    fluid_settings_setnum(settings_, "synth.gain", 0.6);
-    // The chorus costs as much as all the voices of a short tune and is hardly heard in a chime;
-    // the reverb stays.
-    fluid_settings_setint(settings_, "synth.chorus.active", 0);
-    const QByteArray file = QFile::encodeName(soundFont.isEmpty() ? defaultSoundFont() : soundFont);
-    // Loading takes a tenth of a second or more: it runs while the program starts.
-    loaded_ = std::async(std::launch::async, [this, file]() -> fluid_sfont_t* {
-                  if (file.isEmpty())
-                      return nullptr;
-                  master_ = new_fluid_synth(settings_);
-                  if (!master_)
-                      return nullptr;
-                  const int id = fluid_synth_sfload(master_, file.constData(), 0);
-                  return id == FLUID_FAILED ? nullptr : fluid_synth_get_sfont_by_id(master_, id);
-              }).share();
+MidiEngine::MidiEngine(int sampleRate, const QString& soundFont, AudioLibraries& libraries, bool loadNow)
+    : rate_(sampleRate), libraries_(libraries),
+      file_(QFile::encodeName(soundFont.isEmpty() ? defaultSoundFont() : soundFont)) {
+    if (loadNow)
+        startLoading();
+}
+
+void MidiEngine::startLoading() {
+    // Loading FluidSynth and the SoundFont takes a tenth of a second or more: it runs while the
+    // program starts.
+    std::call_once(loadOnce_, [this] {
+        loaded_ = std::async(std::launch::async, [this]() -> fluid_sfont_t* {
+                      if (file_.isEmpty())
+                          return nullptr;
+                      const FluidApi* fluid = libraries_.fluid();
+                      if (!fluid)
+                          return nullptr;
+                      fluid->set_log_function(FLUID_WARN, quietLog, nullptr);
+                      fluid->set_log_function(FLUID_INFO, quietLog, nullptr);
+                      fluid->set_log_function(FLUID_DBG, quietLog, nullptr);
+                      settings_ = fluid->new_settings();
+                      fluid->settings_setnum(settings_, "synth.sample-rate", rate_);
+                      // The default gain of 0.2 leaves a General MIDI tune far quieter than the WAV
+                      // sounds beside it.
+                      fluid->settings_setnum(settings_, "synth.gain", 0.6);
+                      // The chorus costs as much as all the voices of a short tune and is hardly
+                      // heard in a chime; the reverb stays.
+                      fluid->settings_setint(settings_, "synth.chorus.active", 0);
+                      fluid_ = fluid;
+                      viewFluid = fluid;
+                      master_ = fluid->new_synth(settings_);
+                      if (!master_)
+                          return nullptr;
+                      const int id = fluid->synth_sfload(master_, file_.constData(), 0);
+                      return id == FLUID_FAILED ? nullptr : fluid->synth_get_sfont_by_id(master_, id);
+                  }).share();
+    });
 }
 
 MidiEngine::~MidiEngine() {
-    loaded_.wait();
+    // Never started: nothing was loaded (and nothing starts now).
+    std::call_once(loadOnce_, [] {});
+    if (loaded_.valid())
+        loaded_.wait();
+    if (!fluid_)
+        return;
     for (fluid_synth_t* synth : all_)
-        delete_fluid_synth(synth);
+        fluid_->delete_synth(synth);
     if (master_)
-        delete_fluid_synth(master_);
-    delete_fluid_settings(settings_);
+        fluid_->delete_synth(master_);
+    fluid_->delete_settings(settings_);
 }
 
 QString MidiEngine::defaultSoundFont() {
@@ -263,10 +294,12 @@ QString MidiEngine::defaultSoundFont() {
 }
 
 fluid_sfont_t* MidiEngine::soundFont() {
+    startLoading();
     return loaded_.get();
 }
 
 fluid_synth_t* MidiEngine::acquireSynth() {
+    // With the SoundFont loaded, FluidSynth is too.
     fluid_sfont_t* shared = soundFont();
     if (!shared)
         return nullptr;
@@ -276,13 +309,13 @@ fluid_synth_t* MidiEngine::acquireSynth() {
         pool_.pop_back();
         return synth;
     }
-    fluid_synth_t* synth = new_fluid_synth(settings_);
+    fluid_synth_t* synth = fluid_->new_synth(settings_);
     if (!synth)
         return nullptr;
-    fluid_sfont_t* view = new_fluid_sfont(sharedName, sharedPreset, nullptr, nullptr, freeShared);
-    fluid_sfont_set_data(view, shared);
-    fluid_synth_add_sfont(synth, view);
-    fluid_synth_program_reset(synth);
+    fluid_sfont_t* view = fluid_->new_sfont(sharedName, sharedPreset, nullptr, nullptr, freeShared);
+    fluid_->sfont_set_data(view, shared);
+    fluid_->synth_add_sfont(synth, view);
+    fluid_->synth_program_reset(synth);
     all_.push_back(synth);
     return synth;
 }
@@ -290,7 +323,7 @@ fluid_synth_t* MidiEngine::acquireSynth() {
 void MidiEngine::releaseSynth(fluid_synth_t* synth) {
     if (!synth)
         return;
-    resetSynth(synth);
+    resetSynth(*fluid_, synth);
     std::lock_guard lock(poolMutex_);
     pool_.push_back(synth);
 }
@@ -302,7 +335,7 @@ std::unique_ptr<AudioSource> MidiEngine::load(const QString& path) {
     fluid_synth_t* synth = acquireSynth();
     if (!synth)
         return nullptr;
-    return std::make_unique<MidiSource>(*this, synth, std::move(bytes), rate_);
+    return std::make_unique<MidiSource>(*fluid_, *this, synth, std::move(bytes), rate_);
 }
 
 } // namespace platform

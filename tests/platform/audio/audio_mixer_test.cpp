@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -290,6 +292,41 @@ TEST(AudioSystem, WithoutAUsableDriverItRunsOnTheDummyOneAndWaitingPlaysStillLas
         EXPECT_GE(audio.mixer().framesRendered() - before, audio.mixer().sampleRate() / 5)
             << "the play returned only after the dummy device had taken the whole sound";
         mci.send(MciCommand::close(QStringLiteral("604S4")));
+    }
+    qunsetenv("SDL_AUDIODRIVER");
+}
+
+// The program starts the output once its windows are painted; what is played sooner starts it.
+TEST(AudioSystem, ASoundOrSpeechBeforeTheStartStartsTheOutputItself) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("short.wav"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(soundgen::WaveFile(constant({0.3f}, 0.2, 22050), 1, 22050));
+    f.close();
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    using Clock = std::chrono::steady_clock;
+    {
+        platform::AudioSystem audio;
+        platform::MciDevice& mci = platform::mci();
+        mci.send(MciCommand::open(path, MciCommand::Device::WaveAudio, QStringLiteral("604S4")));
+        const auto start = Clock::now();
+        mci.send(MciCommand::play(QStringLiteral("604S4"), true));
+        const std::chrono::duration<double> took = Clock::now() - start;
+        EXPECT_GE(audio.mixer().framesRendered(), audio.mixer().sampleRate() / 5)
+            << "the whole sound was taken";
+        // A waiting play on an output that never starts gives up after two seconds.
+        EXPECT_LT(took.count(), 1.5);
+        mci.send(MciCommand::close(QStringLiteral("604S4")));
+    }
+    {
+        platform::AudioSystem audio;
+        const std::vector<int16_t> speech(1600, 3000); // 0.1 s
+        platform::speechVoice().queue(speech.data(), speech.size(), 16000);
+        const auto start = Clock::now();
+        while (audio.mixer().speech().busy() && Clock::now() - start < std::chrono::seconds(2))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(audio.mixer().speech().busy()) << "the speech was spoken";
     }
     qunsetenv("SDL_AUDIODRIVER");
 }
