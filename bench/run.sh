@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints the speed figures of the program next to their anchors, as one table:
 #   start-up against a bare two-window Qt program (offscreen, processes, medians of interleaved runs),
-#   without and with the sound output the program opens before its windows
+#   without and with the sound output, made before the windows and started after their first paint
+#   as the program does (so the sound libraries' loading is not in the start-up)
 #   the fare-file load of a 301-record file against a raw read of the same bytes (open, fstat, read
 #   into one buffer of the file's size until the end, close), and against a 16 KB read loop
 #   CPU of the program and its X server while a 20-character name scrolls at 64 steps a second,
@@ -57,7 +58,7 @@ printf '%-58s %14s %14s %8s %s\n' "Figure" "program" "anchor" "ratio" "goal"
 printf '%-58s %11.1f ms %11.1f ms %7.2fx %s\n' "start -> both windows painted -> exit (offscreen)" \
   "$(awk -v v="$s_prog" 'BEGIN{print v/1000}')" "$(awk -v v="$s_bare" 'BEGIN{print v/1000}')" \
   "$(awk -v a="$s_prog" -v b="$s_bare" 'BEGIN{print a/b}')" "<= 1.3x bare Qt"
-printf '%-58s %11.1f ms %11.1f ms %7.2fx %s\n' "  the same with the sound output opened first, as the program" \
+printf '%-58s %11.1f ms %11.1f ms %7.2fx %s\n' "  the same with the sound output, started after the paint" \
   "$(awk -v v="$w_prog" 'BEGIN{print v/1000}')" "$(awk -v v="$w_bare" 'BEGIN{print v/1000}')" \
   "$(awk -v a="$w_prog" -v b="$w_bare" 'BEGIN{print a/b}')" ""
 printf '%-58s %11.1f us %11.1f us %7.2fx %s\n' "LoadRouteFile, 301 records, vs raw read" "$l_prog" "$l_raw" \

@@ -1,7 +1,8 @@
 // Start-up against a bare Qt program: each iteration starts the program's start-up (startup_board)
 // and the bare two-window anchor (bare_two_windows) as processes, offscreen, and waits until each
-// has painted both windows and exited. A second pair does the same with the sound output opened
-// first, as the program does (startup_board_sound), which depends on the machine's sound setup.
+// has painted both windows and exited. A second pair does the same with the sound output made as
+// the program makes it (startup_board_sound): before the windows, its libraries loaded and its
+// device opened once they are painted, so that pair shows what the output still costs the start.
 #include "bench/paired.h"
 #include "bench/run_benchmarks.h"
 
