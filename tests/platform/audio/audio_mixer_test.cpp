@@ -274,13 +274,20 @@ TEST_F(Mixer, TwoMidiFilesPlayAtOnceOnTwoSlots) {
     EXPECT_LT(both, 2.4f * one);
 }
 
-TEST(AudioSystem, WithoutAUsableDriverItRunsOnTheDummyOneAndWaitingPlaysStillLast) {
-    QTemporaryDir dir;
+// A fifth of a second of one level, written into dir; empty when it cannot be written.
+QString shortWave(const QTemporaryDir& dir) {
     const QString path = dir.filePath(QStringLiteral("short.wav"));
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(soundgen::WaveFile(constant({0.3f}, 0.2, 22050), 1, 22050));
-    f.close();
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(soundgen::WaveFile(constant({0.3f}, 0.2, 22050), 1, 22050)) <= 0)
+        return QString();
+    return path;
+}
+
+TEST(AudioSystem, WithoutAUsableDriverItRunsOnTheDummyOneAndWaitingPlaysStillLast) {
+    QTemporaryDir dir;
+    const QString path = shortWave(dir);
+    ASSERT_FALSE(path.isEmpty());
     qputenv("SDL_AUDIODRIVER", "no-such-driver");
     {
         platform::AudioSystem audio;
@@ -299,11 +306,8 @@ TEST(AudioSystem, WithoutAUsableDriverItRunsOnTheDummyOneAndWaitingPlaysStillLas
 // The program starts the output once its windows are painted; what is played sooner starts it.
 TEST(AudioSystem, ASoundOrSpeechBeforeTheStartStartsTheOutputItself) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("short.wav"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(soundgen::WaveFile(constant({0.3f}, 0.2, 22050), 1, 22050));
-    f.close();
+    const QString path = shortWave(dir);
+    ASSERT_FALSE(path.isEmpty());
     qputenv("SDL_AUDIODRIVER", "dummy");
     using Clock = std::chrono::steady_clock;
     {
