@@ -42,30 +42,34 @@ private:
     bool ok_ = false;
 };
 
-} // namespace
-
-bool LoadSdl(const char* soname, SdlApi& table, std::string& error) {
+// Fills a table from one library by find(library); a table left half filled is emptied again.
+template <typename Table, typename Find>
+bool loadTable(const char* soname, Table& table, std::string& error, Find find) {
     error.clear();
     Library library(soname, error);
-#define FAREBOARD_SDL_FIND(name) library.find(table.name, "SDL_" #name);
-    FAREBOARD_SDL_FUNCTIONS(FAREBOARD_SDL_FIND)
-#undef FAREBOARD_SDL_FIND
+    find(library);
     if (library.keep())
         return true;
-    table = SdlApi();
+    table = Table();
     return false;
 }
 
+} // namespace
+
+bool LoadSdl(const char* soname, SdlApi& table, std::string& error) {
+    return loadTable(soname, table, error, [&table](Library& library) {
+#define FAREBOARD_SDL_FIND(name) library.find(table.name, "SDL_" #name);
+        FAREBOARD_SDL_FUNCTIONS(FAREBOARD_SDL_FIND)
+#undef FAREBOARD_SDL_FIND
+    });
+}
+
 bool LoadFluid(const char* soname, FluidApi& table, std::string& error) {
-    error.clear();
-    Library library(soname, error);
+    return loadTable(soname, table, error, [&table](Library& library) {
 #define FAREBOARD_FLUID_FIND(name, symbol) library.find(table.name, #symbol);
-    FAREBOARD_FLUID_FUNCTIONS(FAREBOARD_FLUID_FIND)
+        FAREBOARD_FLUID_FUNCTIONS(FAREBOARD_FLUID_FIND)
 #undef FAREBOARD_FLUID_FIND
-    if (library.keep())
-        return true;
-    table = FluidApi();
-    return false;
+    });
 }
 
 AudioLibraries::AudioLibraries(std::string sdlName, std::string fluidName)
