@@ -110,7 +110,8 @@ void Form1::layoutControls() {
 
     // The ticket-number labels lie beyond the right edge on this board: the panel picture prints
     // the numbers instead. The forty numbers share one palette object, set up once.
-    QPalette numberPalette;
+    QPalette numberPalette = face()->palette();
+    numberPalette.setColor(QPalette::WindowText, colors::toQColor(colors::RGB(205, 209, 134)));
     for (int i = 0; i <= 40; ++i) {
         auto* l = new QLabel(face());
         l->setObjectName(indexed("lblSeiriNum", i));
@@ -122,10 +123,6 @@ void Form1::layoutControls() {
             l->setStyleSheet(QStringLiteral("color: white;"));
         } else {
             l->setFont(fonts::make(fonts::kNum5, 12, true));
-            if (i == 1) {
-                numberPalette = l->palette();
-                numberPalette.setColor(QPalette::WindowText, colors::toQColor(colors::RGB(205, 209, 134)));
-            }
             l->setPalette(numberPalette);
             l->setGeometry(board::layout::Pixels(board::layout::Label(i)));
         }
