@@ -2,6 +2,7 @@
 #include "platform/mci.h"
 #include "sound/mdl_snd_api.h"
 #include "support/core_doubles.h"
+#include "support/temp_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,13 +26,7 @@ protected:
         platform::setEvents(nullptr);
         platform::setMci(nullptr);
     }
-    QString put(const QString& name) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-        f.write("RIFF");
-        return path;
-    }
+    QString put(const QString& name) { return PutFile(dir, name, "RIFF"); }
 
     QTemporaryDir dir;
     RecordingMci mci;

@@ -4,6 +4,7 @@
 #include "platform/audio/audio_libraries.h"
 #include "platform/audio/audio_system.h"
 #include "sound_writers.h"
+#include "support/temp_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,13 +84,7 @@ protected:
         m.note(0, 480, 0, 69, 110);
         midi = put(QStringLiteral("note.mid"), m.bytes());
     }
-    QString put(const QString& name, const QByteArray& bytes) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
+    QString put(const QString& name, const QByteArray& bytes) { return PutFile(dir, name, bytes); }
     // Seconds a waiting play of the file on the slot takes.
     static double waitingPlay(const QString& path, MciCommand::Device device, const QString& alias) {
         platform::MciDevice& mci = platform::mci();

@@ -7,6 +7,7 @@
 #include "platform/audio/sound_sources.h"
 #include "sound_writers.h"
 #include "support/pulling_sink.h"
+#include "support/temp_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,13 +62,7 @@ float peak(const std::vector<float>& v, std::size_t from = 0, std::size_t to = S
 class Mixer : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString put(const QString& name, const QByteArray& bytes) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
+    QString put(const QString& name, const QByteArray& bytes) { return PutFile(dir, name, bytes); }
     QString level(const QString& name, float value, double seconds) {
         return put(name, soundgen::WaveFile(constant({value}, seconds, 22050), 1, 22050));
     }
@@ -274,14 +269,10 @@ TEST_F(Mixer, TwoMidiFilesPlayAtOnceOnTwoSlots) {
     EXPECT_LT(both, 2.4f * one);
 }
 
-// A fifth of a second of one level, written into dir; empty when it cannot be written.
+// A fifth of a second of one level, written into dir.
 QString shortWave(const QTemporaryDir& dir) {
-    const QString path = dir.filePath(QStringLiteral("short.wav"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(soundgen::WaveFile(constant({0.3f}, 0.2, 22050), 1, 22050)) <= 0)
-        return QString();
-    return path;
+    return PutFile(dir, QStringLiteral("short.wav"),
+                   soundgen::WaveFile(constant({0.3f}, 0.2, 22050), 1, 22050));
 }
 
 TEST(AudioSystem, WithoutAUsableDriverItRunsOnTheDummyOneAndWaitingPlaysStillLast) {
