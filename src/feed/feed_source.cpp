@@ -1,13 +1,13 @@
 #include "feed/feed_source.h"
 
 #include "feed/feed_error.h"
+#include "feed/libzip.h"
 #include "platform/file_access.h"
 #include "platform/vb_error.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <zip.h>
 
 namespace feed {
 namespace {
@@ -40,18 +40,20 @@ private:
 
 class ZipEntryStream : public ByteStream {
 public:
-    ZipEntryStream(zip_file_t* f, QString table) : f_(f), table_(std::move(table)) {}
-    ~ZipEntryStream() override { zip_fclose(f_); }
+    ZipEntryStream(const Libzip& z, zip_file_t* f, QString table) : z_(z), f_(f), table_(std::move(table)) {}
+    ~ZipEntryStream() override { z_.zip_fclose(f_); }
     qint64 read(char* into, qint64 max) override {
-        const zip_int64_t n = zip_fread(f_, into, static_cast<zip_uint64_t>(max));
+        const zip_int64_t n = z_.zip_fread(f_, into, static_cast<zip_uint64_t>(max));
         if (n < 0)
-            throw FeedError(table_, 0,
-                            QStringLiteral("cannot read it from the zip: %1")
-                                .arg(QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(f_)))));
+            throw FeedError(
+                table_, 0,
+                QStringLiteral("cannot read it from the zip: %1")
+                    .arg(QString::fromLocal8Bit(z_.zip_error_strerror(z_.zip_file_get_error(f_)))));
         return n;
     }
 
 private:
+    const Libzip& z_;
     zip_file_t* f_;
     QString table_;
 };
@@ -69,20 +71,20 @@ bool leavesFeed(const QString& name) {
 class ZipSource : public FeedSource {
 public:
     ZipSource(const QString& path, const Limits& limits)
-        : FeedSource(limits), label_(QFileInfo(path).fileName()) {
+        : FeedSource(limits), z_(library(QFileInfo(path).fileName())), label_(QFileInfo(path).fileName()) {
         int code = 0;
         const QByteArray native = QFile::encodeName(path);
-        zip_ = zip_open(native.constData(), ZIP_RDONLY, &code);
+        zip_ = z_.zip_open(native.constData(), ZIP_RDONLY, &code);
         if (!zip_) {
             zip_error_t e;
-            zip_error_init_with_code(&e, code);
-            const QString why = QString::fromLocal8Bit(zip_error_strerror(&e));
-            zip_error_fini(&e);
+            z_.zip_error_init_with_code(&e, code);
+            const QString why = QString::fromLocal8Bit(z_.zip_error_strerror(&e));
+            z_.zip_error_fini(&e);
             throw FeedError(label_, 0, QStringLiteral("cannot open the zip: %1").arg(why));
         }
-        const zip_int64_t n = zip_get_num_entries(zip_, 0);
+        const zip_int64_t n = z_.zip_get_num_entries(zip_, 0);
         if (n > limits.maxZipEntries) {
-            zip_close(zip_);
+            z_.zip_close(zip_);
             throw FeedError(label_, 0,
                             QStringLiteral("the zip holds %1 entries, more than %2; it is refused")
                                 .arg(n)
@@ -92,10 +94,10 @@ public:
         QHash<QString, zip_uint64_t> top, inFolder;
         QString folder;
         for (zip_int64_t i = 0; i < n; ++i) {
-            const char* raw = zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+            const char* raw = z_.zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
             const QString name = raw ? QString::fromUtf8(raw) : QString();
             if (leavesFeed(name)) {
-                zip_close(zip_);
+                z_.zip_close(zip_);
                 throw FeedError(
                     label_, 0,
                     QStringLiteral("the entry \"%1\" points outside the feed; the zip is refused").arg(name));
@@ -112,7 +114,7 @@ public:
         if (!top.contains(QStringLiteral("stops.txt")) && !folder.isEmpty()) {
             for (zip_int64_t i = 0; i < n; ++i) {
                 const QString name =
-                    QString::fromUtf8(zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS));
+                    QString::fromUtf8(z_.zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS));
                 if (name.startsWith(folder) && !name.mid(folder.size()).contains(QLatin1Char('/')))
                     inFolder.insert(name.mid(folder.size()).toLower(), static_cast<zip_uint64_t>(i));
             }
@@ -121,12 +123,12 @@ public:
             entries_ = top;
         }
     }
-    ~ZipSource() override { zip_discard(zip_); }
+    ~ZipSource() override { z_.zip_discard(zip_); }
 
     bool has(const QString& table) const override { return entries_.contains(table.toLower()); }
     qint64 size(const QString& table) const override {
         zip_stat_t st;
-        if (!has(table) || zip_stat_index(zip_, entries_.value(table.toLower()), 0, &st) != 0 ||
+        if (!has(table) || z_.zip_stat_index(zip_, entries_.value(table.toLower()), 0, &st) != 0 ||
             !(st.valid & ZIP_STAT_SIZE))
             return 0;
         return static_cast<qint64>(st.size);
@@ -137,16 +139,25 @@ public:
         const zip_uint64_t index = entries_.value(table.toLower());
         if (size(table) > limits_.maxTableBytes)
             throw FeedError(table, 0, tooLarge(limits_));
-        zip_file_t* f = zip_fopen_index(zip_, index, 0);
+        zip_file_t* f = z_.zip_fopen_index(zip_, index, 0);
         if (!f)
             throw FeedError(table, 0,
                             QStringLiteral("cannot read it from the zip: %1")
-                                .arg(QString::fromLocal8Bit(zip_error_strerror(zip_get_error(zip_)))));
-        return std::make_unique<CappedStream>(std::make_unique<ZipEntryStream>(f, table), table,
+                                .arg(QString::fromLocal8Bit(z_.zip_error_strerror(z_.zip_get_error(zip_)))));
+        return std::make_unique<CappedStream>(std::make_unique<ZipEntryStream>(z_, f, table), table,
                                               limits_.maxTableBytes, limits_);
     }
 
 private:
+    static const Libzip& library(const QString& label) {
+        QString why;
+        const Libzip* z = LoadLibzip(&why);
+        if (!z)
+            throw FeedError(label, 0, QStringLiteral("cannot open the zip: %1").arg(why));
+        return *z;
+    }
+
+    const Libzip& z_;
     zip_t* zip_ = nullptr;
     QString label_;
     QHash<QString, zip_uint64_t> entries_; // lower-case table name -> entry
