@@ -1,12 +1,12 @@
 // The announcement voice: from "送り" to the first audible speech coming out of the mixer, and the
 // time to make a whole sentence against the time it takes to say it. Real Open JTalk and voice.
-#include "forms/forms.h"
 #include "app/session.h"
 #include "audio/audio_mixer.h"
 #include "audio/mci.h"
 #include "audio/mixer_mci.h"
 #include "audio/sound_sources.h"
 #include "audio/speech_voice.h"
+#include "forms/forms.h"
 #include "options/frm_option.h"
 #include "panel/frm_ctl.h"
 #include "platform/event_pump.h"
@@ -176,6 +176,7 @@ void BM_TapeNextToAudibleSpeech(benchmark::State& state) {
             state.SkipWithError("no speech component: run scripts/setup.sh");
             return;
         }
+        mdlK_Tape::WarmUpSpeech(); // as the program does once its windows are up
         ::frmOption& o = session.option();
         const bool leadIn = which == MadeAheadAfterLeadIn;
         o.Option2[leadIn ? 2 : 3]->setChecked(true);
@@ -190,6 +191,7 @@ void BM_TapeNextToAudibleSpeech(benchmark::State& state) {
             if (which == NotHeardBefore) {
                 mdlK_Tape::ReleaseSpeech();
                 mdlK_Tape::InitSpeech();
+                mdlK_Tape::WarmUpSpeech();
                 QThread::msleep(1200); // its standby child up and its pauses measured, as at start-up
             } else if (which == SaidBefore) {
                 if (position == 0)
@@ -313,6 +315,9 @@ struct BenchComponent {
     }
     void remake() {
         engine = JTalkSpeechEngine::Create(config.path(), jtalk::SearchPlaces::Defaults(), &why);
+        // As the program does once its windows are up.
+        if (engine)
+            engine->WarmUp();
     }
 };
 

@@ -13,6 +13,7 @@
 #include "platform/program_name.h"
 #include "platform/termination.h"
 #include "platform/translations.h"
+#include "tape/mdl_k_tape.h"
 
 #include <iostream>
 
@@ -50,11 +51,12 @@ int main(int argc, char* argv[]) {
     }
     // A recording still running when the program is interrupted is closed as a playable file.
     platform::OnTerminationSignal([] { forms::Form1().recorder().stop(); });
-    // The sound libraries load once both windows are up (a sound asked for sooner loads them then);
-    // a recording and a run asked for on the command line start then, the recording first so that
-    // it holds the run's first chime.
+    // The sound libraries load, and the voice program starts, once both windows are up (a sound or a
+    // line asked for sooner starts them then); a recording and a run asked for on the command line
+    // start then, the recording first so that it holds the run's first chime.
     app::AfterFirstPaint({&forms::Form1(), &forms::frmCtl()}, [&audio, &options, &session] {
         audio.start();
+        mdlK_Tape::WarmUpSpeech();
         if (!options.recordFile.isEmpty())
             forms::Form1().recorder().start(options.recordFile);
         if (!options.autoRoute.isEmpty()) {

@@ -28,7 +28,10 @@ JTalkSpeechEngine::JTalkSpeechEngine(QString configFolder, jtalk::SearchPlaces p
       installation_(std::move(installation)), settings_(std::move(settings)),
       passedOver_(std::move(passedOver)) {
     reloadReadingsIfChanged();
-    // Open JTalk is started (and its pauses measured) now, so the first line is no slower.
+}
+
+void JTalkSpeechEngine::WarmUp() {
+    // Open JTalk is started (and its pauses measured) ahead, so the first line is no slower.
     synthesizer_.prepare(installation_, settings_);
 }
 

@@ -20,6 +20,7 @@ public:
     bool GetState(int32_t& state) override;
     bool ShowSettings(QWidget* owner, const QString& title) override;
     void Prepare(const QString& text) override;
+    void WarmUp() override;
 
     // The most characters one line is spoken with: some five minutes of speech, far more than is
     // said between two stops. The rest of a longer line is left out, with one line on stderr.

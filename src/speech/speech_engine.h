@@ -27,6 +27,11 @@ public:
     // The text likely spoken next (the tape's next record): a component may make it ahead, while
     // nothing is being said, so that it sounds at once when asked for.
     virtual void Prepare(const QString& text) { (void)text; }
+    // Starts, in the background, what makes the first line sound sooner (for a component that runs
+    // a voice program: that program waiting for its text). Called once the windows are up, so that
+    // the start of the program does not share the machine with it; a line asked for before is
+    // spoken all the same.
+    virtual void WarmUp() {}
 };
 
 // Makes the speech component.

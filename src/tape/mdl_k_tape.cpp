@@ -90,6 +90,11 @@ void InitSpeech() {
     group->setEnabled(false);
 }
 
+void WarmUpSpeech() {
+    if (platform::SpeechEngine* engine = state().engine.get())
+        engine->WarmUp();
+}
+
 void ReleaseSpeech() {
     TapeState& s = state();
     if (s.engine)
@@ -106,8 +111,9 @@ void LoadTape(const QString& folder, const QString& baseName) {
         s.lines = tape::ReadTapeFile(tape::TapeFilePath(folder, baseName));
     } catch (const vb::Error& e) {
         if (e.number() == vb::OutOfMemory)
-            std::cerr << platform::ExecutableBaseName().toStdString() << ": the announcement file is larger than "
-                      << (tape::kMaxTapeFileBytes >> 20) << " MiB and is not read" << std::endl;
+            std::cerr << platform::ExecutableBaseName().toStdString()
+                      << ": the announcement file is larger than " << (tape::kMaxTapeFileBytes >> 20)
+                      << " MiB and is not read" << std::endl;
         // No half-read tape is left behind, and its buttons are unusable until a load succeeds:
         // releasing the display clear enables the frame again, and they must not step through
         // records that are not there.

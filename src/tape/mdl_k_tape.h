@@ -20,6 +20,8 @@ platform::SpeechEngine* SpeechEngine();
 // Creates the speech component and enables the tape group, or leaves the tape unusable; the last
 // step of loading the control panel.
 void InitSpeech();
+// Lets the speech component start what makes its first line quick; once the windows are up.
+void WarmUpSpeech();
 // Drops the speech component (shutdown).
 void ReleaseSpeech();
 // Reads the route's announcement file (folder + base name + "tp.csv") and enables the tape's

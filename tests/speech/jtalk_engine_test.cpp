@@ -42,6 +42,7 @@ protected:
         QString why;
         engine = JTalkSpeechEngine::Create(config.path(), places, &why);
         ASSERT_NE(engine, nullptr) << "run scripts/setup.sh: " << why.toStdString();
+        engine->WarmUp(); // as the program does once its windows are up
     }
     int32_t state() {
         int32_t s = 0;
@@ -394,7 +395,8 @@ TEST_F(JTalkEngine, TheSettingsDialogSavesWhatIsChosenAndListens) {
         QFile f(broken);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("[GLOBAL]\nHTS_VOICE_VERSION:1.0\nSAMPLING_FREQUENCY:48000\nFRAME_PERIOD:240\nNUM_STATES:5\n"
-                "NUM_STREAMS:1\nSTREAM_TYPE:MCP\n[POSITION]\nDURATION_PDF:0-3\nDURATION_TREE:4-7\n[DATA]\n01234567");
+                "NUM_STREAMS:1\nSTREAM_TYPE:MCP\n[POSITION]\nDURATION_PDF:0-3\nDURATION_TREE:4-7\n[DATA]"
+                "\n01234567");
     }
     ASSERT_TRUE(engine->ShowSettings(nullptr, QStringLiteral("音声の調節")));
     ASSERT_EQ(dialogs.messages.size(), 3u);
