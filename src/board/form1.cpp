@@ -181,7 +181,8 @@ void Form1::Form_Load() {
     forms::frmCtl().placeAtBottomRight(s);
     // 8. Rounded corners (at the size the user chose last); the shape belongs to the window from
     // now on.
-    const board::BoardSettings view = board::ReadBoardSettings(settings::BoardViewFile(platform::ExecutableBaseName()));
+    const board::BoardSettings view =
+        board::ReadBoardSettings(settings::BoardViewFile(platform::ExecutableBaseName()));
     zoom_ = view.zoom;
     faceKind_ = view.face;
     lcd_->setLanguageSeconds(view.languageSeconds);
@@ -220,7 +221,18 @@ void Form1::SetFormInfo(const settings::SettingsRecord& r) {
 }
 
 void Form1::setPicture(const QImage& picture) {
-    picture_ = picture;
+    // Kept in a format the face takes in one copy (the same pixels); any other would be converted
+    // span by span at every paint.
+    switch (picture.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        picture_ = picture;
+        break;
+    default:
+        picture_ = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                     : QImage::Format_RGB32);
+    }
     face()->update();
 }
 

@@ -73,8 +73,15 @@ protected:
             grey -= QRect(QPoint(0, 0), picture.size());
         for (const QRect& r : grey)
             p.fillRect(r, QColor(128, 128, 128));
-        if (!picture.isNull())
+        if (picture.isNull())
+            return;
+        // One rectangle of what changed at a time: under a clip of several, or a tall one, Qt fills
+        // the picture span by span on its thread pool, starting threads at the first paint and
+        // waiting for them at every one; inside one rectangle it is one copy, with the same pixels.
+        for (const QRect& r : e->region()) {
+            p.setClipRect(r);
             p.drawImage(0, 0, picture);
+        }
     }
 
 private:

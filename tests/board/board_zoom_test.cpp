@@ -58,6 +58,43 @@ TEST_F(BoardZoom, ThePictureIsDrawnOverGreyAndTheRestOfTheFaceIsGrey) {
     }
 }
 
+TEST_F(BoardZoom, APictureInAnyImageFormatShowsTheSamePixelsAsItsFullColourCopy) {
+    // A translucent, patterned picture; each format's own version of it is the reference, as a
+    // plain 32-bit picture. Changes of two cells far apart repaint the face in several rectangles.
+    QImage pattern(711, 226, QImage::Format_ARGB32);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, qRgba(x % 256, y, (x * y) % 256, 55 + (x + y) % 200));
+    auto shown = [&](const QImage& picture) {
+        board().setPicture(picture);
+        board().Degit[1]->setValue(8);
+        board().Degit[40]->setValue(5);
+        QCoreApplication::processEvents();
+        const QImage whole = board().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        board().Degit[1]->setValue(12);
+        board().Degit[40]->setValue(7);
+        QCoreApplication::processEvents();
+        return std::pair{whole, board().grab().toImage().convertToFormat(QImage::Format_RGB32)};
+    };
+    for (const QImage::Format format : {QImage::Format_RGB888, QImage::Format_Indexed8,
+                                        QImage::Format_Grayscale8, QImage::Format_ARGB4444_Premultiplied,
+                                        QImage::Format_RGBA8888, QImage::Format_ARGB32_Premultiplied}) {
+        const QImage picture = pattern.convertToFormat(format);
+        const auto expected = shown(picture.convertToFormat(
+            picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32));
+        const auto got = shown(picture);
+        EXPECT_EQ(got.first, expected.first) << format;
+        EXPECT_EQ(got.second, expected.second) << format << ", after two cells changed";
+        // And what the two changes repainted is what the whole face drawn afresh shows.
+        QImage fresh(711, 227, QImage::Format_RGB32);
+        QPainter p(&fresh);
+        board().face()->render(&p, QPoint(), QRegion(),
+                               QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        p.end();
+        EXPECT_EQ(got.second, fresh) << format;
+    }
+}
+
 TEST_F(BoardZoom, EnlargedBoardDrawsSegmentsLargerAndThePictureInWholeBlocks) {
     const QRgb lit = colors::toQColor(0x72D2F8).rgb();
     board().Degit[1]->setValue(8);
