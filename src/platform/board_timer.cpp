@@ -14,6 +14,9 @@ BoardTimer::BoardTimer(QObject* parent) : QObject(parent) {
     if (fd_ < 0)
         throw std::runtime_error("cannot create the board timer");
     notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    // Watched only while it ticks: every timer the event loop watches is polled at every wake-up
+    // of the thread, the scroll steps' included.
+    notifier_->setEnabled(false);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &BoardTimer::onExpired);
 }
 
@@ -57,6 +60,7 @@ void BoardTimer::reschedule() {
     }
     // Arming or disarming also forgets expirations not yet read.
     ::timerfd_settime(fd_, 0, &period, nullptr);
+    notifier_->setEnabled(ticking_);
 }
 
 void BoardTimer::onExpired() {

@@ -43,4 +43,23 @@ TEST(BoardTimer, DeliversTicksThroughTheEventLoop) {
     EXPECT_EQ(spy.count(), seen);
 }
 
+TEST(BoardTimer, TicksAgainAfterAStopAndAChangedInterval) {
+    // A stopped timer is not watched by the event loop; started again, it must be.
+    platform::BoardTimer t;
+    QSignalSpy spy(&t, &platform::BoardTimer::Timer);
+    t.setInterval(1);
+    t.setEnabled(true);
+    ASSERT_TRUE(spy.wait(2000));
+    t.setEnabled(false);
+    t.setEnabled(true);
+    const qsizetype afterRestart = spy.count();
+    EXPECT_TRUE(spy.wait(2000));
+    EXPECT_GT(spy.count(), afterRestart);
+    t.setInterval(0);
+    t.setInterval(1);
+    const qsizetype afterNewInterval = spy.count();
+    EXPECT_TRUE(spy.wait(2000));
+    EXPECT_GT(spy.count(), afterNewInterval);
+}
+
 } // namespace
