@@ -12,6 +12,13 @@ bool blankAt(int viewTop, int viewHeight, int imageHeight, int top) {
 
 } // namespace
 
+std::optional<StripBand> WholeStripBand(int viewHeight, int imageHeight, int factor) {
+    const long long rows = static_cast<long long>(imageHeight) + 2LL * viewHeight;
+    if (factor < 1 || rows * factor > kMaxPixmapRows || rows * factor * factor > kStripWholeBudget)
+        return std::nullopt;
+    return StripBand{-viewHeight, static_cast<int>(rows)};
+}
+
 StripStep PlanStripStep(int viewTop, int viewHeight, int imageHeight, int factor, int top,
                         std::optional<int> drawnTop, std::optional<StripBand> onServer) {
     StripStep step;
@@ -21,6 +28,14 @@ StripStep PlanStripStep(int viewTop, int viewHeight, int imageHeight, int factor
         return step;
     }
     const int first = viewTop - top;
+    // Held whole: sent once, and a step wholly outside the picture copies back colour from its top.
+    if (const std::optional<StripBand> whole = WholeStripBand(viewHeight, imageHeight, factor)) {
+        if (onServer != whole)
+            step.upload = whole;
+        const bool blank = blankAt(viewTop, viewHeight, imageHeight, top);
+        step.copyFromRow = blank ? 0 : (first - whole->first) * factor;
+        return step;
+    }
     StripBand band = onServer.value_or(StripBand{});
     if (!onServer || first < band.first || first + viewHeight > band.first + band.rows) {
         band = {first, std::min(viewHeight + kStripBandMargin, kMaxPixmapRows / factor)};

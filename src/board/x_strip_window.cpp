@@ -310,6 +310,7 @@ void XStripWindow::upload(int firstRow, int rows) {
     bandFirst_ = firstRow;
     bandRows_ = rows;
     bandValid_ = true;
+    ++uploads_;
 }
 
 } // namespace platform

@@ -3,9 +3,10 @@
 //
 // The opening is a child window of its own over the host window. The picture (an image whose top
 // edge sits at some row of the opening, a back colour wherever the image is not) is enlarged by a
-// whole factor into a pixmap on the server, one band of rows at a time, and a step of the picture
-// is one copy from that pixmap into the opening: one small request, nothing composed or sent on
-// this side, where a repaint through the toolkit would compose and send the whole opening.
+// whole factor into a pixmap on the server (whole, or a band of rows at a time when it is too long
+// for that; see strip_band.h), and a step of the picture is one copy from that pixmap into the
+// opening: one small request, nothing composed or sent on this side, where a repaint through the
+// toolkit would compose and send the whole opening.
 //
 // Works on X servers whose window pixels are laid out as QImage::Format_RGB32 (24-bit true
 // colour, least significant byte first); create() gives nothing elsewhere.
@@ -49,6 +50,9 @@ public:
     // each exposure and each change of the picture shown).
     uint32_t window() const { return window_; }
     int draws() const { return draws_; }
+    // How many times picture rows were sent to the server: once for a picture held whole, once a
+    // band for a longer one.
+    int uploads() const { return uploads_; }
 
     // Called with the X server's exposure of the opening.
     void exposed();
@@ -89,6 +93,7 @@ private:
     int drawnTop_ = 0;
     bool changePending_ = false;
     int draws_ = 0;
+    int uploads_ = 0;
 };
 
 } // namespace platform

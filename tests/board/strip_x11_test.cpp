@@ -39,6 +39,7 @@ protected:
 
     ChimeiCtl_BT& line() { return *board().ChimeiCtl; }
     int draws() { return board().stripWindow()->draws(); }
+    int uploads() { return board().stripWindow()->uploads(); }
 
     void name(const QString& text) {
         line().SetChimei(text);
@@ -125,6 +126,34 @@ TEST_F(StripOnX, EveryStepShowsWhatTheBoardPaintsAtEverySize) {
             EXPECT_TRUE(showsWhatIsPainted());
         }
     }
+}
+
+TEST_F(StripOnX, ANameHeldWholeIsSentOnceAndALongerOneBandByBand) {
+    board().setZoom(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board()));
+    // Twenty cells go round twice on what was sent for the name.
+    name(kTwentyCells);
+    const int sent = uploads();
+    step(2 * (kStrip + 2 * 192));
+    EXPECT_EQ(uploads(), sent);
+    EXPECT_TRUE(showsWhatIsPainted());
+    // Two hundred and sixty cells are too many to hold enlarged: bands are sent as the name climbs,
+    // and every step still shows what the board paints, across each band's end.
+    constexpr int kCopies = 13;
+    QString longName;
+    for (int i = 0; i < kCopies; ++i)
+        longName += kTwentyCells;
+    name(longName);
+    const int firstBand = uploads();
+    int done = 0;
+    for (const int ticks :
+         {1, 300, 513, 514, 1100, 4000, 192 + kCopies * kStrip - 3, 192 + kCopies * kStrip + 20}) {
+        SCOPED_TRACE("after " + std::to_string(ticks) + " steps");
+        step(ticks - done);
+        done = ticks;
+        EXPECT_TRUE(showsWhatIsPainted());
+    }
+    EXPECT_GT(uploads(), firstBand + 10);
 }
 
 TEST_F(StripOnX, ChangesWhileScrollingReachTheScreen) {
