@@ -1,8 +1,9 @@
 // The program's quit, as the panel's quit question runs it answered "Yes": started as main() starts
-// it (the sound output made before the windows and started after their first paint), then quit
-// either at once, while the sound libraries and the SoundFont are still loading ("at-once"), or
-// once all of that has long finished ("settled"). Just before the quit it writes the monotonic
-// clock, in nanoseconds, to standard output; quit_bench takes the process's end from there.
+// it (the sound output made before the windows and started, with the voice program, after their
+// first paint), then quit either at once, while the sound libraries and the SoundFont are still
+// loading and the voice program starting ("at-once"), or once all of that has long finished
+// ("settled"). Just before the quit it writes the monotonic clock, in nanoseconds, to standard
+// output; quit_bench takes the process's end from there.
 //   quit_board at-once|settled SETTINGS_FILE
 #include "app/board_application.h"
 #include "app/first_paint.h"
@@ -17,6 +18,7 @@
 #include "platform/text_source.h"
 #include "platform/translations.h"
 #include "settings/mdl_ini_io.h"
+#include "tape/mdl_k_tape.h"
 
 #include <QTimer>
 #include <cstdio>
@@ -53,6 +55,7 @@ int main(int argc, char* argv[]) {
     session.start();
     app::AfterFirstPaint({&forms::Form1(), &forms::frmCtl()}, [&audio, settled] {
         audio.start();
+        mdlK_Tape::WarmUpSpeech();
         QTimer::singleShot(settled ? 2000 : 0, [] {
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);

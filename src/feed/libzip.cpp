@@ -1,20 +1,13 @@
 #include "feed/libzip.h"
 
-#include <dlfcn.h>
-#include <mutex>
+#include "platform/run_time_library.h"
 
 namespace feed {
 
 namespace {
 
-struct Loaded {
-    Libzip api;
-    QString why;
-    bool ok = false;
-};
-
-Loaded load() {
-    Loaded out;
+platform::LoadedLibrary<Libzip> load() {
+    platform::LoadedLibrary<Libzip> out;
     void* handle = dlopen(FAREBOARD_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         out.why = QStringLiteral("%1 is missing (install libzip to read zipped feeds)")
@@ -22,15 +15,13 @@ Loaded load() {
         return out;
     }
 #define FAREBOARD_LIBZIP_LOAD(name)                                                                          \
-    out.api.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));                                \
-    if (!out.api.name) {                                                                                     \
+    if (!platform::FindFunction(handle, #name, out.api.name)) {                                              \
         out.why = QStringLiteral("%1 has no %2")                                                             \
                       .arg(QLatin1String(FAREBOARD_LIBZIP_SONAME), QLatin1String(#name));                    \
         return out;                                                                                          \
     }
     FAREBOARD_LIBZIP_FUNCTIONS(FAREBOARD_LIBZIP_LOAD)
 #undef FAREBOARD_LIBZIP_LOAD
-    // The library stays loaded for the rest of the run: another feed may be opened.
     out.ok = true;
     return out;
 }
@@ -38,15 +29,7 @@ Loaded load() {
 } // namespace
 
 const Libzip* LoadLibzip(QString* why) {
-    static std::once_flag once;
-    static Loaded loaded;
-    std::call_once(once, [] { loaded = load(); });
-    if (!loaded.ok) {
-        if (why)
-            *why = loaded.why;
-        return nullptr;
-    }
-    return &loaded.api;
+    return platform::LoadOnce(&load, why);
 }
 
 } // namespace feed

@@ -1,20 +1,13 @@
 #include "record/ffmpeg.h"
 
-#include <dlfcn.h>
-#include <mutex>
+#include "platform/run_time_library.h"
 
 namespace record {
 
 namespace {
 
-struct Loaded {
-    Ffmpeg api;
-    QString why;
-    bool ok = false;
-};
-
-Loaded load() {
-    Loaded out;
+platform::LoadedLibrary<Ffmpeg> load() {
+    platform::LoadedLibrary<Ffmpeg> out;
     struct Library {
         const char* key;
         const char* soname;
@@ -41,15 +34,13 @@ Loaded load() {
         return static_cast<void*>(nullptr);
     };
 #define FAREBOARD_FFMPEG_LOAD(lib, name)                                                                     \
-    out.api.name = reinterpret_cast<decltype(&::name)>(dlsym(handleOf(#lib), #name));                        \
-    if (!out.api.name) {                                                                                     \
+    if (!platform::FindFunction(handleOf(#lib), #name, out.api.name)) {                                      \
         out.why = QStringLiteral("録画に要る関数 %1 が FFmpeg のライブラリにありません。")                   \
                       .arg(QLatin1String(#name));                                                            \
         return out;                                                                                          \
     }
     FAREBOARD_FFMPEG_FUNCTIONS(FAREBOARD_FFMPEG_LOAD)
 #undef FAREBOARD_FFMPEG_LOAD
-    // The libraries stay loaded for the rest of the run: a recording may start again.
     out.ok = true;
     return out;
 }
@@ -57,15 +48,7 @@ Loaded load() {
 } // namespace
 
 const Ffmpeg* LoadFfmpeg(QString* why) {
-    static std::once_flag once;
-    static Loaded loaded;
-    std::call_once(once, [] { loaded = load(); });
-    if (!loaded.ok) {
-        if (why)
-            *why = loaded.why;
-        return nullptr;
-    }
-    return &loaded.api;
+    return platform::LoadOnce(&load, why);
 }
 
 } // namespace record
