@@ -1,5 +1,7 @@
 #include "gtfs_command.h"
 
+#include "tool_io.h"
+
 #include "feed/feed_data.h"
 #include "feed/feed_error.h"
 #include "feed/feed_output.h"
@@ -19,14 +21,8 @@ const char kUsage[] =
     "OUTDIR\n"
     "FEED is a .zip feed or a folder of its .txt files; ROUTE a route_short_name or a route_id.\n";
 
-void say(QIODevice& dev, const QString& text) {
-    dev.write((text + QLatin1Char('\n')).toUtf8());
-}
-
 int usage(QIODevice& err, const QString& problem) {
-    say(err, QStringLiteral("gtfstool: ") + problem);
-    err.write(kUsage);
-    return 2;
+    return tools::Usage(err, "gtfstool", problem, kUsage);
 }
 
 int list(const QStringList& args, QIODevice& out, QIODevice& err) {
@@ -34,17 +30,18 @@ int list(const QStringList& args, QIODevice& out, QIODevice& err) {
         return usage(err, QStringLiteral("list needs one FEED"));
     std::unique_ptr<feed::FeedSource> source = feed::FeedSource::Open(args[0]);
     const feed::Feed f = feed::LoadFeed(*source);
-    say(out, QStringLiteral("route_id\tshort_name\tdirection\tlong_name\theadsigns\tstops\tnumber\tmake"));
+    tools::Say(out,
+               QStringLiteral("route_id\tshort_name\tdirection\tlong_name\theadsigns\tstops\tnumber\tmake"));
     for (const feed::RouteDirection& d : feed::ListRoutes(f)) {
         const feed::Route& r = f.routes[static_cast<size_t>(d.route)];
         QString verdict = d.problem.isEmpty()
                               ? (d.number >= 0 ? QStringLiteral("yes") : QStringLiteral("yes, with --number"))
                               : QStringLiteral("no: ") + d.problem;
-        say(out, QStringList{r.id, r.shortName, d.direction, r.longName,
-                             d.headsigns.join(QStringLiteral(" / ")), QString::number(d.stopCount),
-                             d.number >= 0 ? QString::number(d.number) : QStringLiteral("-"), verdict}
-                     .replaceInStrings(QStringLiteral("\t"), QStringLiteral(" "))
-                     .join(QLatin1Char('\t')));
+        tools::Say(out, QStringList{r.id, r.shortName, d.direction, r.longName,
+                                    d.headsigns.join(QStringLiteral(" / ")), QString::number(d.stopCount),
+                                    d.number >= 0 ? QString::number(d.number) : QStringLiteral("-"), verdict}
+                            .replaceInStrings(QStringLiteral("\t"), QStringLiteral(" "))
+                            .join(QLatin1Char('\t')));
     }
     return 0;
 }
@@ -111,7 +108,7 @@ int make(const QStringList& args, QIODevice& out, QIODevice& err) {
     const feed::Feed f = feed::LoadFeed(*source, options);
     const feed::MadeRoute made = feed::MakeRoute(f, request);
     for (const QString& w : made.warnings)
-        say(err, QStringLiteral("gtfstool: warning: ") + w);
+        tools::Say(err, QStringLiteral("gtfstool: warning: ") + w);
     if (!QDir().mkpath(outDir))
         throw feed::FeedError(outDir, 0, QStringLiteral("cannot make the folder"));
     feed::WriteMadeRoute(made, {.fares = outDir, .tape = outDir, .readingsFile = true});
@@ -119,7 +116,8 @@ int make(const QStringList& args, QIODevice& out, QIODevice& err) {
     for (const route::StopRecord& r : made.records)
         tickets = std::max<int>(tickets, r.TicketNumber);
     const feed::Route& r = f.routes[static_cast<size_t>(made.route)];
-    say(out, QStringLiteral("%1.hy3: route %2 (%3) to %4, %5 stops, %6 ticket numbers; %7 readings%8")
+    tools::Say(
+        out, QStringLiteral("%1.hy3: route %2 (%3) to %4, %5 stops, %6 ticket numbers; %7 readings%8")
                  .arg(QString::number(made.number), r.shortName.isEmpty() ? r.longName : r.shortName, r.id,
                       made.headsign, QString::number(made.records.size()), QString::number(tickets),
                       QString::number(made.readings.entries().size()),
@@ -143,7 +141,7 @@ int Run(const QStringList& args, QIODevice& out, QIODevice& err) {
         if (command == QLatin1String("make"))
             return make(args.mid(1), out, err);
     } catch (const feed::FeedError& e) {
-        say(err, e.format());
+        tools::Say(err, e.format());
         return 1;
     }
     return usage(err, QStringLiteral("unknown command \"%1\"").arg(command));

@@ -1,5 +1,7 @@
 #include "hy3_command.h"
 
+#include "tool_io.h"
+
 #include "hy3csv.h"
 #include "platform/vb_error.h"
 #include "route/fare_file.h"
@@ -13,20 +15,14 @@ namespace {
 const char kUsage[] = "usage: hy3tool make [--encoding utf-8|cp932] IN.csv OUT.hy3\n"
                       "       hy3tool dump [--bom] IN.hy3 [OUT.csv]\n";
 
-void say(QIODevice& dev, const QString& text) {
-    dev.write((text + QLatin1Char('\n')).toUtf8());
-}
-
 int usage(QIODevice& err, const QString& problem) {
-    say(err, QStringLiteral("hy3tool: ") + problem);
-    err.write(kUsage);
-    return 2;
+    return tools::Usage(err, "hy3tool", problem, kUsage);
 }
 
 bool readAll(const QString& path, QByteArray& bytes, QIODevice& err) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        say(err, QStringLiteral("hy3tool: cannot read %1: %2").arg(path, f.errorString()));
+        tools::Say(err, QStringLiteral("hy3tool: cannot read %1: %2").arg(path, f.errorString()));
         return false;
     }
     bytes = f.readAll();
@@ -37,7 +33,7 @@ bool readAll(const QString& path, QByteArray& bytes, QIODevice& err) {
 bool writeWhole(const QString& path, const QByteArray& bytes, QIODevice& err) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        say(err, QStringLiteral("hy3tool: cannot write %1: %2").arg(path, f.errorString()));
+        tools::Say(err, QStringLiteral("hy3tool: cannot write %1: %2").arg(path, f.errorString()));
         return false;
     }
     return true;
@@ -78,7 +74,7 @@ int make(const QStringList& args, QIODevice& err) {
     try {
         image = route::SerializeFareFile(hy3csv::ReadStops(csv, encoding));
     } catch (const hy3csv::CsvError& e) {
-        say(err, e.format(paths[0]));
+        tools::Say(err, e.format(paths[0]));
         return 1;
     }
     return writeWhole(paths[1], image, err) ? 0 : 1;
@@ -132,7 +128,7 @@ int dump(const QStringList& args, QIODevice& out, QIODevice& err) {
         return 1;
     const Layout layout = scan(bytes);
     if (bytes.size() < 2) {
-        say(err, QStringLiteral("%1: the file is too short to hold a record count").arg(in));
+        tools::Say(err, QStringLiteral("%1: the file is too short to hold a record count").arg(in));
         return 1;
     }
     std::vector<route::StopRecord> records;
@@ -140,25 +136,25 @@ int dump(const QStringList& args, QIODevice& out, QIODevice& err) {
         records = route::ParseFareFile(bytes);
     } catch (const vb::Error& e) {
         if (e.number() == vb::SubscriptOutOfRange)
-            say(err, QStringLiteral("%1: %2 records; the board holds at most %3")
-                         .arg(in, QString::number(layout.count), QString::number(route::kRouteRows)));
+            tools::Say(err, QStringLiteral("%1: %2 records; the board holds at most %3")
+                                .arg(in, QString::number(layout.count), QString::number(route::kRouteRows)));
         else
-            say(err,
-                QStringLiteral("%1: the file ends inside record %2 of the %3 its count gives")
-                    .arg(in, QString::number(layout.completeRecords + 1), QString::number(layout.count)));
+            tools::Say(err, QStringLiteral("%1: the file ends inside record %2 of the %3 its count gives")
+                                .arg(in, QString::number(layout.completeRecords + 1),
+                                     QString::number(layout.count)));
         return 1;
     }
     // Oddities the board lets pass are worth a word but still dump.
     if (layout.count <= 0)
-        say(err, QStringLiteral("%1: the record count is %2, so the file has no stops")
-                     .arg(in, QString::number(layout.count)));
+        tools::Say(err, QStringLiteral("%1: the record count is %2, so the file has no stops")
+                            .arg(in, QString::number(layout.count)));
     else if (layout.end < bytes.size())
-        say(err, QStringLiteral("%1: %2 bytes after the last record are not read")
-                     .arg(in, QString::number(bytes.size() - layout.end)));
+        tools::Say(err, QStringLiteral("%1: %2 bytes after the last record are not read")
+                            .arg(in, QString::number(bytes.size() - layout.end)));
     for (size_t r = 0; r < records.size(); ++r)
         if (records[r].Name.contains(QChar(0xFFFD)))
-            say(err, QStringLiteral("%1: record %2: the name has bytes that are not CP932")
-                         .arg(in, QString::number(r + 1)));
+            tools::Say(err, QStringLiteral("%1: record %2: the name has bytes that are not CP932")
+                                .arg(in, QString::number(r + 1)));
 
     const QByteArray csv = hy3csv::WriteStops(records, bom);
     if (paths.size() == 2)

@@ -2,8 +2,8 @@
 #include "plg_command.h"
 
 #include "platform/fonts.h"
+#include "tool_io.h"
 
-#include <QFile>
 #include <QGuiApplication>
 
 int main(int argc, char** argv) {
@@ -12,11 +12,5 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     fonts::installSubstitutions();
-    QFile out;
-    QFile err;
-    out.open(stdout, QIODevice::WriteOnly);
-    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    const int status = plgtool::Run(app.arguments().mid(1), out, err);
-    out.flush();
-    return status;
+    return tools::RunOnStandardStreams(app.arguments().mid(1), plgtool::Run);
 }
