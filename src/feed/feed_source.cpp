@@ -71,7 +71,7 @@ bool leavesFeed(const QString& name) {
 class ZipSource : public FeedSource {
 public:
     ZipSource(const QString& path, const Limits& limits)
-        : FeedSource(limits), z_(library(QFileInfo(path).fileName())), label_(QFileInfo(path).fileName()) {
+        : FeedSource(limits), label_(QFileInfo(path).fileName()), z_(library(label_)) {
         int code = 0;
         const QByteArray native = QFile::encodeName(path);
         zip_ = z_.zip_open(native.constData(), ZIP_RDONLY, &code);
@@ -157,9 +157,9 @@ private:
         return *z;
     }
 
+    QString label_;
     const Libzip& z_;
     zip_t* zip_ = nullptr;
-    QString label_;
     QHash<QString, zip_uint64_t> entries_; // lower-case table name -> entry
 };
 
