@@ -1,6 +1,7 @@
 #include "app/board_application.h"
 
 #include "platform/message_box.h"
+#include "platform/style_pictures.h"
 #include "platform/vb_error.h"
 
 #include <QtGlobal>
@@ -19,7 +20,10 @@ int& beforeWindowSystem(int& argc) {
 
 } // namespace
 
-BoardApplication::BoardApplication(int& argc, char** argv) : QApplication(beforeWindowSystem(argc), argv) {}
+BoardApplication::BoardApplication(int& argc, char** argv) : QApplication(beforeWindowSystem(argc), argv) {
+    // The panel's first paint draws group boxes.
+    platform::CacheStylePictures();
+}
 
 bool BoardApplication::notify(QObject* receiver, QEvent* event) {
     try {
