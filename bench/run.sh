@@ -21,10 +21,14 @@
 #   not heard before, one made ahead and one said before (cache hits), and after a waited-for lead-in
 # Rows of further figures are added with `row` (see below).
 # Usage: bench/run.sh [BUILD_DIR] [SCROLL_SECONDS]   (builds the benchmarks first; 30 s by default)
+# SCROLL_PAIRS (4 by default) sets how many interleaved board / anchor pairs each scrolling row takes:
+# on a shared machine one run of either moves by up to a tenth against the next, more than the gap
+# the row is to tell apart.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 seconds=${2:-30}
+pairs=${SCROLL_PAIRS:-4}
 cmake --build "$build" --target fare_bench startup_bench scroll_cpu record_cpu feed_bench speech_bench lcd_face_bench >/dev/null
 work=$(mktemp -d)
 xpid=
@@ -102,16 +106,31 @@ sleep 1
 scroll() { DISPLAY=$display XSERVER_PID=$xpid "$build/bench/scroll_cpu" "$1" "$seconds" "$2" 2>/dev/null | tail -n 1; }
 field() { sed -n "s/.* $1=\([-0-9.]*\).*/\1/p"; }
 avg() { awk -v a="$(field "$1" <<<"$2")" -v b="$(field "$1" <<<"$3")" 'BEGIN { printf "%.3f", (a + b) / 2 }'; }
+# mean FIELD LINE... : the mean of one figure over several runs
+mean() {
+  local name=$1 line sum=0
+  shift
+  for line in "$@"; do sum=$(awk -v s="$sum" -v v="$(field "$name" <<<"$line")" 'BEGIN { print s + v }'); done
+  awk -v s="$sum" -v n=$# 'BEGIN { printf "%.3f", s / n }'
+}
 for size in 1 2 full; do
-  # Interleaved: the program and its anchor twice; the medians of two are their means.
-  p1=$(scroll board $size); c1=$(scroll copy $size); p2=$(scroll board $size); c2=$(scroll copy $size)
-  cp=$(avg cpu_pct "$p1" "$p2"); cx=$(avg x_pct "$p1" "$p2")
-  ap=$(avg cpu_pct "$c1" "$c2"); ax=$(avg x_pct "$c1" "$c2")
+  # Interleaved: the program, then its anchor, $pairs times; each side's figures are their means.
+  boards=(); copies=(); ratios=()
+  for _ in $(seq "$pairs"); do
+    b=$(scroll board $size); c=$(scroll copy $size)
+    boards+=("$b"); copies+=("$c")
+    ratios+=("$(awk -v bp="$(field cpu_pct <<<"$b")" -v bx="$(field x_pct <<<"$b")" \
+      -v cp="$(field cpu_pct <<<"$c")" -v cx="$(field x_pct <<<"$c")" 'BEGIN { printf "%.3f", (bp + bx) / (cp + cx) }')")
+  done
+  cp=$(mean cpu_pct "${boards[@]}"); cx=$(mean x_pct "${boards[@]}")
+  ap=$(mean cpu_pct "${copies[@]}"); ax=$(mean x_pct "${copies[@]}")
+  spread=$(printf '%s\n' "${ratios[@]}" | sort -n | sed -n '1p;$p' | paste -sd '-')
   label=$([ "$size" = full ] && echo "full screen" || echo "x$size")
   row "CPU while scrolling, $label, % of a core (program + X server)" "$cp+$cx" "$ap+$ax" \
     "$(calc "($cp + $cx) / ($ap + $ax)")x" "<= 1.05x the copying anchor" \
     "$(verdict "($cp + $cx) <= 1.05 * ($ap + $ax)")"
-  p5=$(avg p5_ms "$p1" "$p2"); p95=$(avg p95_ms "$p1" "$p2")
+  row "  the $pairs pairs' own ratios, lowest-highest" "${spread}x" "" "" "" ""
+  p5=$(mean p5_ms "${boards[@]}"); p95=$(mean p95_ms "${boards[@]}")
   row "  scroll step period, ms: p5-p95" "$p5-$p95" "" "" "p5-p95 in 14.84-16.41" \
     "$(verdict "$p5 >= 14.84 && $p95 <= 16.41")"
 done
