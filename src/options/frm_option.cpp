@@ -137,6 +137,8 @@ QList<QLayout*> pageLayouts(const QDialog& dialog) {
 // whole of it before it is laid out, exactly as it would have been. Its layouts wait as well: a
 // frame shown while the dialog is hidden (the restored settings show the preview's frames) would
 // lay out its whole page at once, measuring every caption, only for the showing to do it again.
+// So do the text fields: a field lays its text out for display at every change, and the restored
+// settings set sixteen paths; until the first showing they display nothing, and keep their texts.
 void frmOption::holdPolishUntilShown() {
     polishHeld_ = true;
     installEventFilter(this);
@@ -145,9 +147,23 @@ void frmOption::holdPolishUntilShown() {
     layoutsHeld_ = true;
     for (QLayout* l : pageLayouts(*this))
         l->setEnabled(false);
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        if (field->echoMode() != QLineEdit::Normal)
+            continue;
+        textsHeld_.append({field, field->inputMethodHints()});
+        field->setEchoMode(QLineEdit::NoEcho);
+    }
 }
 
 void frmOption::setVisible(bool visible) {
+    if (visible && !textsHeld_.isEmpty()) {
+        // The hints the hidden mode brought go with it; those the field had come back.
+        for (const HeldText& held : std::as_const(textsHeld_)) {
+            held.field->setEchoMode(QLineEdit::Normal);
+            held.field->setInputMethodHints(held.hints);
+        }
+        textsHeld_.clear();
+    }
     if (visible && layoutsHeld_) {
         // Laid out as the showing goes on, as a dialog shown at once is.
         layoutsHeld_ = false;

@@ -46,7 +46,8 @@ public:
     // The preview cell shows the three digit colours as they stand.
     void updatePreviewColors();
 
-    // The first showing lays out the pages, whose layouts wait until then.
+    // The first showing lays out the pages, whose layouts wait until then, and the texts of the
+    // text fields.
     void setVisible(bool visible) override;
 
 protected:
@@ -60,6 +61,13 @@ private:
     void holdPolishUntilShown();
     bool polishHeld_ = false;
     bool layoutsHeld_ = false;
+    // The text fields that show nothing until the first showing (their texts are kept as set), each
+    // with the input hints it had.
+    struct HeldText {
+        QLineEdit* field;
+        Qt::InputMethodHints hints;
+    };
+    QList<HeldText> textsHeld_;
 
     QWidget* buildFolderPage();
     QWidget* buildPanelPage();

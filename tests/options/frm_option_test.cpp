@@ -562,14 +562,22 @@ TEST_F(OptionsDialog, EveryCaptionFitsAndNothingOverlaps) {
 // The program keeps the dialog hidden while its event loop runs, and the dialog is styled and laid
 // out only when first shown: opened then, every control is styled and every page laid out as in a
 // dialog shown at once, frames shown while it was hidden (as restored settings show the preview's)
-// included, and the case fields of the sound sub-pages stand in one place whichever is in front.
+// included, the texts set while it was hidden shown as texts set in view, and the case fields of the
+// sound sub-pages stand in one place whichever is in front.
 TEST_F(OptionsDialog, OpenedAfterWaitingHiddenEveryPageIsLaidOutAndStyledAsWhenShownAtOnce) {
+    const auto fillTextFields = [](frmOption& o) {
+        int k = 0;
+        for (QLineEdit* field : o.findChildren<QLineEdit*>())
+            field->setText(QStringLiteral("C:\\バス\\音声ファイル%1.wav").arg(++k));
+    };
     frmOption waited;
     waited.chkUseSeiriPrev->setChecked(true);
+    fillTextFields(waited);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     dlg->show();
     dlg->chkUseSeiriPrev->setChecked(true);
+    fillTextFields(*dlg);
     waited.show();
     const QList<QWidget*> atOnce = dlg->findChildren<QWidget*>();
     const QList<QWidget*> later = waited.findChildren<QWidget*>();
@@ -592,6 +600,12 @@ TEST_F(OptionsDialog, OpenedAfterWaitingHiddenEveryPageIsLaidOutAndStyledAsWhenS
                     EXPECT_EQ(inDialog(later[i]), inDialog(atOnce[i]));
                 // Styled, as a dialog shown at once is.
                 EXPECT_TRUE(later[i]->testAttribute(Qt::WA_WState_Polished));
+                if (const auto* field = qobject_cast<const QLineEdit*>(later[i])) {
+                    const auto* inView = qobject_cast<const QLineEdit*>(atOnce[i]);
+                    EXPECT_EQ(field->displayText(), inView->displayText());
+                    EXPECT_EQ(field->echoMode(), inView->echoMode());
+                    EXPECT_EQ(field->inputMethodHints(), inView->inputMethodHints());
+                }
             }
             EXPECT_EQ(waited.grab().toImage(), dlg->grab().toImage())
                 << "page " << page << "." << sub << ": every pixel the same";
