@@ -21,14 +21,15 @@
 #   not heard before, one made ahead and one said before (cache hits), and after a waited-for lead-in
 # Rows of further figures are added with `row` (see below).
 # Usage: bench/run.sh [BUILD_DIR] [SCROLL_SECONDS]   (builds the benchmarks first; 30 s by default)
-# SCROLL_PAIRS (4 by default) sets how many interleaved board / anchor pairs each scrolling row takes:
+# SCROLL_PAIRS (6 by default) sets how many interleaved board / anchor pairs each scrolling row takes:
 # on a shared machine one run of either moves by up to a tenth against the next, more than the gap
-# the row is to tell apart.
+# the row is to tell apart. The row's ratio is the median of the pairs' own ratios, so that one pair
+# disturbed by the machine's other work does not decide it; the means of each side stand beside it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 seconds=${2:-30}
-pairs=${SCROLL_PAIRS:-4}
+pairs=${SCROLL_PAIRS:-6}
 cmake --build "$build" --target fare_bench startup_bench scroll_cpu record_cpu feed_bench speech_bench lcd_face_bench >/dev/null
 work=$(mktemp -d)
 xpid=
@@ -124,12 +125,14 @@ for size in 1 2 full; do
   done
   cp=$(mean cpu_pct "${boards[@]}"); cx=$(mean x_pct "${boards[@]}")
   ap=$(mean cpu_pct "${copies[@]}"); ax=$(mean x_pct "${copies[@]}")
-  spread=$(printf '%s\n' "${ratios[@]}" | sort -n | sed -n '1p;$p' | paste -sd '-')
+  sorted=$(printf '%s\n' "${ratios[@]}" | sort -n)
+  median=$(awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }' <<<"$sorted")
+  spread=$(sed -n '1p;$p' <<<"$sorted" | paste -sd '-')
   label=$([ "$size" = full ] && echo "full screen" || echo "x$size")
   row "CPU while scrolling, $label, % of a core (program + X server)" "$cp+$cx" "$ap+$ax" \
-    "$(calc "($cp + $cx) / ($ap + $ax)")x" "<= 1.05x the copying anchor" \
-    "$(verdict "($cp + $cx) <= 1.05 * ($ap + $ax)")"
-  row "  the $pairs pairs' own ratios, lowest-highest" "${spread}x" "" "" "" ""
+    "${median}x" "<= 1.05x the copying anchor" "$(verdict "$median <= 1.05")"
+  row "  the $pairs pairs' own ratios, lowest-highest; ratio of the means" "${spread}x" "" \
+    "$(calc "($cp + $cx) / ($ap + $ax)")x" "" ""
   p5=$(mean p5_ms "${boards[@]}"); p95=$(mean p95_ms "${boards[@]}")
   row "  scroll step period, ms: p5-p95" "$p5-$p95" "" "" "p5-p95 in 14.84-16.41" \
     "$(verdict "$p5 >= 14.84 && $p95 <= 16.41")"
