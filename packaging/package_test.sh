@@ -8,6 +8,9 @@ set -euo pipefail
 build=$1
 work=$2
 
+# The program is to open its windows in that X server: a platform chosen by the caller's environment
+# (offscreen, for the widget tests) would open them nowhere.
+unset QT_QPA_PLATFORM
 if [ -z "${PACKAGE_TEST_INSIDE_X:-}" ]; then
   PACKAGE_TEST_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
