@@ -106,7 +106,6 @@ xpid=$!
 sleep 1
 scroll() { DISPLAY=$display XSERVER_PID=$xpid "$build/bench/scroll_cpu" "$1" "$seconds" "$2" 2>/dev/null | tail -n 1; }
 field() { sed -n "s/.* $1=\([-0-9.]*\).*/\1/p"; }
-avg() { awk -v a="$(field "$1" <<<"$2")" -v b="$(field "$1" <<<"$3")" 'BEGIN { printf "%.3f", (a + b) / 2 }'; }
 # mean FIELD LINE... : the mean of one figure over several runs
 mean() {
   local name=$1 line sum=0
@@ -146,11 +145,11 @@ row "  floor: bare Qt woken 64 times a second, painting nothing" "" \
 rec() { DISPLAY=$display "$build/bench/record_cpu" "$1" "$2" "$seconds" 2>/dev/null | grep "x$2:" | tail -n 1; }
 for z in 1 2; do
   rb1=$(rec board $z); rr1=$(rec record $z); rb2=$(rec board $z); rr2=$(rec record $z)
-  on_top=$(awk -v a="$(avg cpu_pct "$rr1" "$rr2")" -v b="$(avg cpu_pct "$rb1" "$rb2")" 'BEGIN { printf "%.1f", a - b }')
+  on_top=$(awk -v a="$(mean cpu_pct "$rr1" "$rr2")" -v b="$(mean cpu_pct "$rb1" "$rb2")" 'BEGIN { printf "%.1f", a - b }')
   dropped=$(( $(field dropped <<<"$rr1") + $(field dropped <<<"$rr2") ))
   if [ "$z" = 2 ]; then goal="< 25% of a core on top at x2"; met=$(verdict "$on_top < 25"); else goal=""; met=""; fi
-  row "recording at x$z: CPU on top of the board (dropped: $dropped)" "$(avg cpu_pct "$rr1" "$rr2") %" \
-    "$(avg cpu_pct "$rb1" "$rb2") %" "+$on_top" "$goal" "$met"
+  row "recording at x$z: CPU on top of the board (dropped: $dropped)" "$(mean cpu_pct "$rr1" "$rr2") %" \
+    "$(mean cpu_pct "$rb1" "$rb2") %" "+$on_top" "$goal" "$met"
 done
 for feed in "gtfstool list, 10,000 stops, 1,000,000 stop times:BM_ListBigFeed" \
   "gtfstool make of one route of that feed:BM_MakeRouteOfBigFeed"; do
