@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # faces for the digit cells, the dot-matrix strip and the labels
   fonts-dseg fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fontconfig
+  # the font list read alongside the start-up
+  libfontconfig-dev
   # end-to-end runs of the real window
   xvfb xauth xdotool imagemagick
   # a window manager, so that those runs see the window frames a desktop gives

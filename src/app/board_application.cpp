@@ -5,24 +5,34 @@
 #include "platform/vb_error.h"
 
 #include <QtGlobal>
+#include <utility>
 
 namespace {
 
-// Runs before the window system is opened. The stop-name line repaints a small strip 64 times a
-// second; through shared memory every repaint of a strip just sent waits for the X server to
-// confirm it, a round trip that costs more than the drawing. Sent as plain requests the pixels need
-// no wait. A value set by the user stands.
+// The reader started before the application object, until the application object takes it.
+std::unique_ptr<platform::FontListReader>& startedFontList() {
+    static std::unique_ptr<platform::FontListReader> reader;
+    return reader;
+}
+
+// Runs before the window system is opened, and starts reading the font list meanwhile. The
+// stop-name line repaints a small strip 64 times a second; through shared memory every repaint of a
+// strip just sent waits for the X server to confirm it, a round trip that costs more than the
+// drawing. Sent as plain requests the pixels need no wait. A value set by the user stands.
 int& beforeWindowSystem(int& argc) {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    startedFontList() = std::make_unique<platform::FontListReader>();
     return argc;
 }
 
 } // namespace
 
-BoardApplication::BoardApplication(int& argc, char** argv) : QApplication(beforeWindowSystem(argc), argv) {
+BoardApplication::BoardApplication(int& argc, char** argv)
+    : QApplication(beforeWindowSystem(argc), argv), fontList_(std::move(startedFontList())) {
     // The panel's first paint draws group boxes.
     platform::CacheStylePictures();
+    fontList_->applicationReady();
 }
 
 bool BoardApplication::notify(QObject* receiver, QEvent* event) {

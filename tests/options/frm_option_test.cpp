@@ -596,8 +596,9 @@ TEST_F(OptionsDialog, OpenedAfterWaitingHiddenEveryPageIsLaidOutAndStyledAsWhenS
                 EXPECT_EQ(later[i]->isVisible(), atOnce[i]->isVisible());
                 // Where a hidden part (a list's unused scroll bar) last stood is never seen; it is
                 // placed when it is shown.
-                if (atOnce[i]->isVisible())
+                if (atOnce[i]->isVisible()) {
                     EXPECT_EQ(inDialog(later[i]), inDialog(atOnce[i]));
+                }
                 // Styled, as a dialog shown at once is.
                 EXPECT_TRUE(later[i]->testAttribute(Qt::WA_WState_Polished));
                 if (const auto* field = qobject_cast<const QLineEdit*>(later[i])) {

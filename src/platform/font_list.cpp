@@ -1,0 +1,42 @@
+#include "platform/font_list.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+#include <fontconfig/fontconfig.h>
+
+namespace platform {
+
+FontListReader::FontListReader() : reader_([this] { read(); }) {}
+
+FontListReader::~FontListReader() {
+    {
+        std::lock_guard lock(mutex_);
+        ending_ = true;
+        changed_.notify_all();
+    }
+    reader_.join();
+}
+
+void FontListReader::applicationReady() {
+    std::unique_lock lock(mutex_);
+    applicationReady_ = true;
+    changed_.notify_all();
+    // The toolkit reads the configuration itself if it is not there yet, which would read it twice
+    // at once.
+    changed_.wait(lock, [this] { return configured_; });
+}
+
+void FontListReader::read() {
+    FcInit();
+    std::unique_lock lock(mutex_);
+    configured_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return applicationReady_ || ending_; });
+    // Without the application object there is no font database to fill.
+    if (!applicationReady_)
+        return;
+    lock.unlock();
+    QFontDatabase::families();
+}
+
+} // namespace platform

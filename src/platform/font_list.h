@@ -1,0 +1,40 @@
+#pragma once
+// The system's font list, read on a thread of its own while the start-up opens the window system
+// and builds its windows. Reading it (fontconfig's configuration files, then every installed face)
+// is the largest single part of a start, and the first text measured waits for it; read this way,
+// that wait is shorter.
+//
+// Made before the application object, the reader starts with fontconfig's configuration, which
+// needs no window system. `applicationReady` then waits for that part and lets the reader go on to
+// the toolkit's font database, which guards the list with its own lock: the first measurement waits
+// for the reading still going on, and nothing is read twice.
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+class FontListReader {
+public:
+    FontListReader();
+    // Waits for the reading to end: the list belongs to the application object, which must still
+    // stand.
+    ~FontListReader();
+    FontListReader(const FontListReader&) = delete;
+    FontListReader& operator=(const FontListReader&) = delete;
+
+    // Called once the application object exists; returns once fontconfig's configuration is read.
+    void applicationReady();
+
+private:
+    void read();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool configured_ = false;
+    bool applicationReady_ = false;
+    bool ending_ = false;
+    std::thread reader_;
+};
+
+} // namespace platform
