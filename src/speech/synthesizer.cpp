@@ -430,7 +430,15 @@ Pauses fallbackPauses(int rate) {
 
 } // namespace
 
-Synthesizer::Synthesizer() : worker_([this] { run(); }) {}
+Synthesizer::Synthesizer() = default;
+
+// Under the lock. The worker starts with the first work, not with the engine: the engine is made
+// as the program starts, the voice program only once the windows are up.
+void Synthesizer::wakeWorker() {
+    if (!worker_.joinable())
+        worker_ = std::thread([this] { run(); });
+    wake_.notify_all();
+}
 
 Synthesizer::~Synthesizer() {
     {
@@ -442,7 +450,8 @@ Synthesizer::~Synthesizer() {
             killGroup(child_);
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable())
+        worker_.join();
     Discard(standby_);
 }
 
@@ -456,7 +465,7 @@ void Synthesizer::prepare(const Installation& installation, const VoiceSettings&
     wantedProgram_ = installation.program;
     wantedArguments_ = Arguments(installation, settings);
     wantedKey_ = cacheKeyOf(wantedProgram_, wantedArguments_, installation.voice);
-    wake_.notify_all();
+    wakeWorker();
 }
 
 bool Synthesizer::standbyWanted() const {
@@ -535,7 +544,7 @@ void Synthesizer::speak(const Installation& installation, const VoiceSettings& s
     if (childAhead_ && childKey_ != job.cacheKey + job.clauses.first())
         killChild();
     jobs_.push_back(std::move(job));
-    wake_.notify_all();
+    wakeWorker();
 }
 
 void Synthesizer::prefetch(const Installation& installation, const VoiceSettings& settings,
@@ -545,7 +554,7 @@ void Synthesizer::prefetch(const Installation& installation, const VoiceSettings
     if (clauses.isEmpty())
         return;
     jobs_.push_back(makeJob(installation, settings, std::move(clauses), nullptr));
-    wake_.notify_all();
+    wakeWorker();
 }
 
 void Synthesizer::stop(platform::SpeechVoice* voice) {

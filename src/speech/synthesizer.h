@@ -111,7 +111,7 @@ private:
 class Synthesizer {
 public:
     Synthesizer();
-    ~Synthesizer(); // kills the child still running and joins the worker
+    ~Synthesizer(); // kills the child still running and joins the worker, if one was started
     Synthesizer(const Synthesizer&) = delete;
     Synthesizer& operator=(const Synthesizer&) = delete;
 
@@ -148,6 +148,7 @@ private:
     };
     Job makeJob(const Installation& installation, const VoiceSettings& settings, QStringList clauses,
                 platform::SpeechVoice* voice);
+    void wakeWorker();
     void run();
     void runJob(std::unique_lock<std::mutex>& lock, Job& job);
     bool make(std::unique_lock<std::mutex>& lock, const Job& job, const QString& text,
