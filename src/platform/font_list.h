@@ -7,7 +7,9 @@
 // Made before the application object, the reader starts with fontconfig's configuration, which
 // needs no window system. `applicationReady` then waits for that part and lets the reader go on to
 // the toolkit's font database, which guards the list with its own lock: the first measurement waits
-// for the reading still going on, and nothing is read twice.
+// for the reading still going on, and nothing is read twice. A process that ends before making a
+// window (the help text, a refused command line) still waits for the reading, some ten
+// milliseconds.
 #include <condition_variable>
 #include <mutex>
 #include <thread>
