@@ -1,7 +1,7 @@
 #include "platform/font_list.h"
 
 #include <QFontDatabase>
-#include <QStringList>
+#include <QString>
 #include <fontconfig/fontconfig.h>
 
 namespace platform {
@@ -36,7 +36,9 @@ void FontListReader::read() {
     if (!applicationReady_)
         return;
     lock.unlock();
-    QFontDatabase::families();
+    // Any question fills the whole database first. This one, about the face the windows are drawn
+    // with, reads that face's styles, which the first window needs next, and lists no families.
+    QFontDatabase::hasFamily(QStringLiteral("IPAPGothic"));
 }
 
 } // namespace platform
