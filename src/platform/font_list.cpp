@@ -1,7 +1,7 @@
 #include "platform/font_list.h"
 
 #include <QFontDatabase>
-#include <QString>
+#include <QStringList>
 #include <fontconfig/fontconfig.h>
 
 namespace platform {
@@ -36,9 +36,11 @@ void FontListReader::read() {
     if (!applicationReady_)
         return;
     lock.unlock();
-    // Any question fills the whole database first. This one, about the face the windows are drawn
-    // with, reads that face's styles, which the first window needs next, and lists no families.
-    QFontDatabase::hasFamily(QStringLiteral("IPAPGothic"));
+    // Any question fills the whole database first; this one, the styles of the face the windows
+    // are drawn with, adds next to nothing. (Listing every family builds a list nobody reads, and
+    // asking whether a family exists resolves it through fontconfig, both while the first window
+    // waits for the database's lock.)
+    QFontDatabase::styles(QStringLiteral("IPAPGothic"));
 }
 
 } // namespace platform
