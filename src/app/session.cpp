@@ -6,6 +6,7 @@
 #include "forms/route_state.h"
 #include "options/frm_option.h"
 #include "panel/frm_ctl.h"
+#include "platform/font_list.h"
 #include "tape/mdl_k_tape.h"
 
 #include <stdexcept>
@@ -38,6 +39,11 @@ Session::~Session() {
 }
 
 void Session::start() {
+    // Making the board and the panel measures no text, so it goes on while the system's font list is
+    // still being read; the board's load is the first to measure.
+    form1();
+    ctl();
+    platform::AwaitFontConfiguration();
     form1().Form_Load();
     form1().show();
 }

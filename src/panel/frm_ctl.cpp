@@ -11,6 +11,7 @@
 #include "forms/option_window.h"
 #include "forms/route_state.h"
 #include "options/option_flags.h"
+#include "panel/captioned_group_box.h"
 #include "panel/digit_list.h"
 #include "panel/driving_rules.h"
 #include "panel/h_scroll_bar.h"
@@ -269,7 +270,7 @@ void frmCtl::buildSliders() {
 
 void frmCtl::buildBacklightSwitch() {
     // The backlight switch exists but is never shown; OFF stays selected.
-    Frame2 = new QGroupBox(QStringLiteral("バックライト"), this);
+    Frame2 = new CaptionedGroupBox(QStringLiteral("バックライト"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(229, 76, 120, 66);
     static const char* const states[3] = {"OFF", "ON1", "ON2"};
@@ -285,7 +286,7 @@ void frmCtl::buildBacklightSwitch() {
 }
 
 void frmCtl::buildTapeGroup() {
-    grpK_Tape = new QGroupBox(QStringLiteral("音合使用不可"), this);
+    grpK_Tape = new CaptionedGroupBox(QStringLiteral("音合使用不可"), this);
     grpK_Tape->setObjectName(QStringLiteral("grpK_Tape"));
     grpK_Tape->setGeometry(twips::rect(2085, 1260, 1290, 1275));
     grpK_Tape->setFont(fonts::make(fonts::kPGothic, 9));

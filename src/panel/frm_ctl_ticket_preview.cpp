@@ -138,7 +138,8 @@ void frmCtl::buildTicketPreview() {
     QPalette white = Label4->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     Label4->setPalette(white);
-    Label4->adjustSize();
+    // Sized to its text when the panel is first shown, as a child never resized is; measured now, it
+    // would wait for the system's font list, still being read while the panel is made.
 
     picSeirikenPrev = new TicketPicture(this);
     picSeirikenPrev->setObjectName(QStringLiteral("picSeirikenPrev"));

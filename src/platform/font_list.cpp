@@ -2,11 +2,18 @@
 
 #include <QFontDatabase>
 #include <QStringList>
+#include <atomic>
 #include <fontconfig/fontconfig.h>
 
 namespace platform {
+namespace {
+// The one reader of a process, from its start to its end.
+std::atomic<FontListReader*> running{nullptr};
+} // namespace
 
-FontListReader::FontListReader() : reader_([this] { read(); }) {}
+FontListReader::FontListReader() : reader_([this] { read(); }) {
+    running = this;
+}
 
 FontListReader::~FontListReader() {
     {
@@ -15,15 +22,24 @@ FontListReader::~FontListReader() {
         changed_.notify_all();
     }
     reader_.join();
+    FontListReader* self = this;
+    running.compare_exchange_strong(self, nullptr);
 }
 
 void FontListReader::applicationReady() {
-    std::unique_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     applicationReady_ = true;
     changed_.notify_all();
-    // The toolkit reads the configuration itself if it is not there yet, which would read it twice
-    // at once.
+}
+
+void FontListReader::awaitConfiguration() {
+    std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return configured_; });
+}
+
+void AwaitFontConfiguration() {
+    if (FontListReader* reader = running.load())
+        reader->awaitConfiguration();
 }
 
 void FontListReader::read() {

@@ -5,11 +5,12 @@
 // that wait is shorter.
 //
 // Made before the application object, the reader starts with fontconfig's configuration, which
-// needs no window system. `applicationReady` then waits for that part and lets the reader go on to
-// the toolkit's font database, which guards the list with its own lock: the first measurement waits
-// for the reading still going on, and nothing is read twice. A process that ends before making a
-// window (the help text, a refused command line) still waits for the reading, some ten
-// milliseconds.
+// needs no window system. `applicationReady` lets it go on to the toolkit's font database, which
+// guards the list with its own lock: the first measurement waits for the reading still going on,
+// and nothing is read twice. Until the first text is measured the start-up goes on beside the
+// reader (making windows measures nothing); `AwaitFontConfiguration` marks that point. A process
+// that ends before making a window (the help text, a refused command line) still waits for the
+// reading, some ten milliseconds.
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -25,8 +26,10 @@ public:
     FontListReader(const FontListReader&) = delete;
     FontListReader& operator=(const FontListReader&) = delete;
 
-    // Called once the application object exists; returns once fontconfig's configuration is read.
+    // Called once the application object exists.
     void applicationReady();
+    // Returns once fontconfig's configuration is read.
+    void awaitConfiguration();
 
 private:
     void read();
@@ -38,5 +41,10 @@ private:
     bool ending_ = false;
     std::thread reader_;
 };
+
+// Called before the first text is measured: returns once the running reader, if there is one, has
+// read fontconfig's configuration. The toolkit reads the configuration itself if it is not there
+// yet, which would read it twice at once.
+void AwaitFontConfiguration();
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/vb_error.h"
 #include "support/fare_file_builder.h"
 #include "support/session_fixture.h"
+#include "tape/mdl_k_tape.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -433,4 +434,16 @@ TEST_F(PanelLook, DisabledButtonsGreyTheirCaptions) {
     setRouteFromKeypad(QStringLiteral("12"));
     ASSERT_TRUE(yellow->isEnabled());
     EXPECT_LT(qGray(captionColour(yellow).rgb()), 30);
+}
+
+// The captions the panel measures when it is styled rather than when it is made are in place by its
+// first showing, and the tape group keeps the name its load gave it.
+TEST_F(PanelLook, CaptionsMeasuredLateAreInPlaceWhenThePanelIsShown) {
+    startProgram();
+    ASSERT_TRUE(panel().isVisible());
+    EXPECT_EQ(panel().Label4->text(), QStringLiteral("整理券プレビュー"));
+    EXPECT_EQ(panel().Label4->size(), panel().Label4->sizeHint());
+    EXPECT_EQ(panel().Frame2->title(), QStringLiteral("バックライト"));
+    EXPECT_EQ(panel().grpK_Tape->title(),
+              mdlK_Tape::SpeechAvailable() ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
 }

@@ -22,6 +22,7 @@ TEST(FontListReader, TheListReadAlongsideIsTheOneTheWindowsDrawWith) {
     auto reader = std::make_unique<platform::FontListReader>();
     QGuiApplication app(argc, argv);
     reader->applicationReady();
+    platform::AwaitFontConfiguration();
     // Measuring right away waits for the list still being read.
     const QFont face = fonts::make(fonts::kPGothic, 9);
     EXPECT_EQ(QFontInfo(face).family(), QStringLiteral("IPAPGothic"));
@@ -36,6 +37,20 @@ TEST(FontListReader, TheListReadAlongsideIsTheOneTheWindowsDrawWith) {
 // thread behind and reads nothing of the toolkit's.
 TEST(FontListReader, EndsWithoutAnApplicationObject) {
     { platform::FontListReader reader; }
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+}
+
+// The start-up awaits the configuration wherever a reader runs, and only then.
+TEST(FontListReader, AwaitingTheConfigurationNeedsNoReaderAndOutlivesOne) {
+    platform::AwaitFontConfiguration();
+    {
+        platform::FontListReader reader;
+        reader.awaitConfiguration();
+        // Read once: a second await returns at once.
+        platform::AwaitFontConfiguration();
+    }
+    // The reader is gone; awaiting must not reach it.
+    platform::AwaitFontConfiguration();
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
 }
 
