@@ -127,11 +127,14 @@ std::string firstLoadOutput(const QString& folder, const char* order) {
 
 // The first route set of a session: each iteration is a new process whose first load goes into the
 // table the program made at its start, with the code page's first conversion, beside a plain read of
-// the same file in that process. The two run in alternating order; medians over the processes.
+// the same file in that process. The two run in alternating order. Whichever reads first grows the
+// fresh process's heap for its buffer (some 25 pages touched for the first time) and leaves it to
+// the other, so each side is taken from the processes where it read first: the load against the
+// plain read, both as a cold process's first. The figures of the second reads are shown beside.
 void BM_LoadRouteFile301FirstOfSession(benchmark::State& state) {
     QTemporaryDir dir;
     fullRouteFile(dir);
-    std::vector<double> load, raw;
+    std::vector<double> load, raw, loadSecond, rawSecond;
     bool loadFirst = false;
     for (auto _ : state) {
         const std::string text = firstLoadOutput(dir.path(), (loadFirst = !loadFirst) ? "load" : "raw");
@@ -140,13 +143,15 @@ void BM_LoadRouteFile301FirstOfSession(benchmark::State& state) {
             state.SkipWithError("the first load did not read the file's records");
             return;
         }
-        load.push_back(l);
-        raw.push_back(r);
+        (loadFirst ? load : loadSecond).push_back(l);
+        (loadFirst ? rawSecond : raw).push_back(r);
     }
     const double l = paired::median(load), r = paired::median(raw);
     state.counters["load_us"] = l;
     state.counters["raw_read_us"] = r;
     state.counters["ratio"] = r > 0 ? l / r : 0.0;
+    state.counters["load_second_us"] = paired::median(loadSecond);
+    state.counters["raw_read_second_us"] = paired::median(rawSecond);
 }
 BENCHMARK(BM_LoadRouteFile301FirstOfSession)->Iterations(40)->Unit(benchmark::kMillisecond);
 

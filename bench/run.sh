@@ -7,7 +7,8 @@
 #   open; with valgrind, the normal start's instructions (callgrind, every thread) against the bare
 #   program's, which repeat where wall times on a shared machine do not
 #   the fare-file load of a 301-record file against a plain read of the same bytes: reloading into
-#   the one table of a session, and a session's first route set in a cold process
+#   the one table of a session, and a session's first route set in a cold process (each side as the
+#   process's first read, the other order below)
 #   CPU of the program (every thread, its audio output included) and its X server while a
 #   20-character name scrolls at 64 steps a second, against the cheapest bare scrolling anchor (a
 #   bare Qt window whose strip is one server-side copy a step), at x1, x2 and full screen, and the
@@ -97,6 +98,8 @@ line=$(grep 'BM_LoadRouteFile301FirstOfSession' "$work/first-load.txt")
 f_prog=$(counter load_us <<<"$line"); f_raw=$(counter raw_read_us <<<"$line")
 row "  a session's first route set (cold process, fresh table)" "$f_prog us" "$f_raw us" "$(calc "$f_prog / $f_raw")x" \
   "<= 2x raw read" "$(verdict "$f_prog <= 2 * $f_raw")"
+f_prog2=$(counter load_second_us <<<"$line"); f_raw2=$(counter raw_read_second_us <<<"$line")
+row "    each after the other had read first (its heap grown)" "$f_prog2 us" "$f_raw2 us" "$(calc "$f_prog2 / $f_raw2")x" "" ""
 
 # Scrolling needs a real X server, of our own so that its CPU is the program's alone; its screen
 # is large enough for full screen to enlarge the board twice.
