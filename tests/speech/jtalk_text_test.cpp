@@ -455,7 +455,11 @@ TEST_F(VoiceConfigTest, MergingAddsWhatTheListLacksAndKeepsTheUsersReadings) {
 TEST(Arguments, OptionsAndOutputToStandardOutput) {
     const jtalk::Installation inst{QStringLiteral("/usr/bin/open_jtalk"), QStringLiteral("/d"),
                                    QStringLiteral("/v.htsvoice")};
-    const QStringList args = jtalk::Arguments(inst, jtalk::VoiceSettings{1.5, -2, 3, QString()});
+    jtalk::VoiceSettings voice;
+    voice.speed = 1.5;
+    voice.pitch = -2;
+    voice.volume = 3;
+    const QStringList args = jtalk::Arguments(inst, voice);
     EXPECT_EQ(args, (QStringList{"-x", "/d", "-m", "/v.htsvoice", "-r", "1.50", "-fm", "-2.0", "-g", "3.0",
                                  "-ow", "/dev/stdout"}));
 }
