@@ -44,8 +44,9 @@ TEST(AfterFirstPaint, RunsOnceEveryWindowIsPaintedOrAfterASecond) {
             other.show();
         // Painted: well before the second is out; never painted: not before it.
         QTRY_COMPARE_WITH_TIMEOUT(runs, 1, showBoth ? 900 : 3000);
-        if (!showBoth)
+        if (!showBoth) {
             EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(950));
+        }
         QTest::qWait(showBoth ? 1200 : 50);
         EXPECT_EQ(runs, 1) << "once";
     }

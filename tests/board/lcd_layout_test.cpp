@@ -52,10 +52,12 @@ TEST(LcdLayout, CellsFillTheGridInReadingOrder) {
             used += cell.box;
             EXPECT_TRUE(cell.box.contains(cell.number) && cell.box.contains(cell.fare));
             EXPECT_LE(cell.number.bottom(), cell.fare.top());
-            if (i % kColumns != 0)
+            if (i % kColumns != 0) {
                 EXPECT_GT(cell.box.left(), l.cells[i - 1].box.right()) << "left to right";
-            if (i >= static_cast<size_t>(kColumns))
+            }
+            if (i >= static_cast<size_t>(kColumns)) {
                 EXPECT_GT(cell.box.top(), l.cells[i - kColumns].box.bottom()) << "then the next row";
+            }
         }
     }
     // Readable from the back of the bus: the fares at least 30 px at 1x, and they fit their band.

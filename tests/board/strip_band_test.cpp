@@ -48,8 +48,9 @@ TEST(StripBand, EachStepKeepsCopiesOrSendsABandFirst) {
         const StripStep s = PlanStripStep(0, kView, kImage, c.factor, c.top, c.drawnTop, c.onServer);
         EXPECT_EQ(s.keep, c.keep) << c.what;
         EXPECT_EQ(s.upload, c.upload) << c.what;
-        if (!c.keep)
+        if (!c.keep) {
             EXPECT_EQ(s.copyFromRow, c.copyFromRow) << c.what;
+        }
     }
 }
 
@@ -85,8 +86,9 @@ TEST(StripBand, APictureHeldWholeIsSentOnceForEveryStepOfItsWay) {
                 ASSERT_GE(s.copyFromRow, 0) << factor << " " << top;
                 ASSERT_LE(s.copyFromRow + kView * factor, whole->rows * factor) << factor << " " << top;
                 const bool shown = top < kView && top + kImage > 0;
-                if (shown)
+                if (shown) {
                     ASSERT_EQ(s.copyFromRow, (kView - top) * factor) << factor << " " << top;
+                }
             }
             drawnTop = top;
             top = top - 1 + kImage <= -kView ? kView : top - 1;

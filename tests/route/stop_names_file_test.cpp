@@ -41,8 +41,9 @@ TEST(StopNamesFile, GoodFilesGiveTheirNames) {
         const auto stop = read.names.constFind(QString::fromUtf8(c.stop));
         const bool found = stop != read.names.constEnd() && stop->contains(QString::fromUtf8(c.language));
         ASSERT_EQ(found, c.expected != nullptr) << c.what;
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(stop->value(QString::fromUtf8(c.language)), QString::fromUtf8(c.expected)) << c.what;
+        }
     }
 }
 

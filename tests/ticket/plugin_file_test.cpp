@@ -193,8 +193,9 @@ TEST(ParsePlugin, RefusesMalformedFilesWithTheirPlace) {
         EXPECT_FALSE(ticket::ParsePlugin(c.text, p, e)) << c.what;
         EXPECT_TRUE(e.message.contains(QString::fromUtf8(c.says)))
             << c.what << ": " << e.toString().toStdString();
-        if (c.line > 0)
+        if (c.line > 0) {
             EXPECT_EQ(e.line, c.line) << c.what << ": " << e.toString().toStdString();
+        }
         EXPECT_TRUE(p.items.empty()) << c.what;
     }
 }

@@ -69,14 +69,15 @@ SettingsRecord ReadDescription(const QByteArray& text, const QString& source, co
                 small ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
             const int64_t hi =
                 small ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int32_t>::max();
-            if (!v || *v < lo || *v > hi)
+            const int64_t n = v.value_or(0);
+            if (!v || n < lo || n > hi)
                 fail(source, node.source(),
                      std::string(f->name) +
                          (small ? " takes a 16-bit whole number" : " takes a 32-bit whole number"));
             if (small)
-                r.*std::get<int16_t SettingsRecord::*>(f->member) = static_cast<int16_t>(*v);
+                r.*std::get<int16_t SettingsRecord::*>(f->member) = static_cast<int16_t>(n);
             else
-                r.*std::get<int32_t SettingsRecord::*>(f->member) = static_cast<int32_t>(*v);
+                r.*std::get<int32_t SettingsRecord::*>(f->member) = static_cast<int32_t>(n);
         }
     }
     return r;
