@@ -9,6 +9,7 @@
 #include "forms/forms.h"
 #include "panel/digit_list.h"
 #include "panel/frm_ctl.h"
+#include "platform/font_answers.h"
 #include "platform/fonts.h"
 #include "platform/program_name.h"
 #include "platform/termination.h"
@@ -55,6 +56,8 @@ int main(int argc, char* argv[]) {
     // line asked for sooner starts them then); a recording and a run asked for on the command line
     // start then, the recording first so that it holds the run's first chime.
     app::AfterFirstPaint({&forms::Form1(), &forms::frmCtl()}, [&audio, &options, &session] {
+        // The fontconfig answers worked out for the first paint are not kept beyond it.
+        platform::fontanswers::Forget();
         audio.start();
         mdlK_Tape::WarmUpSpeech();
         if (!options.recordFile.isEmpty())

@@ -17,6 +17,7 @@
 #include "options/mdl604_000.h"
 #include "platform/clock.h"
 #include "platform/colors.h"
+#include "platform/font_list.h"
 #include "platform/fonts.h"
 #include "platform/object_names.h"
 #include "platform/program_name.h"
@@ -165,6 +166,13 @@ void Form1::Form_Load() {
         Degit[i]->setDegitStyle(2);
         Degit[i]->ResetDegit(false);
     }
+    // The fonts the first paint draws with, the cells' faces and the ticket numbers' (which the
+    // settings may show) besides: fontconfig's answers about them are worked out on the font-list
+    // reader meanwhile.
+    QList<QFont> drawnBesides{lblSeiriNum[1]->font()};
+    for (int i = 1; i <= 40; ++i)
+        drawnBesides.append(Degit[i]->FaceAskedFor());
+    platform::AnswerFontsAhead({this, &forms::frmCtl()}, drawnBesides);
     // 2. Built-in defaults; the first touch of an option loads the options dialog.
     mdl604_000::SetDefaults();
     // 3. The options dialog stays hidden.

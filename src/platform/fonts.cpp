@@ -1,5 +1,6 @@
 #include "platform/fonts.h"
 
+#include "platform/font_list.h"
 #include "platform/twips.h"
 
 #include <QGuiApplication>
@@ -31,7 +32,9 @@ void installSubstitutions() {
     // Captions without a face of their own are Japanese: in the Japanese face the windows are
     // designed with they need no search for a face that has their characters, and every window
     // shares one loaded font.
-    QGuiApplication::setFont(make(kPGothic, 9));
+    const QFont common = make(kPGothic, 9);
+    QGuiApplication::setFont(common);
+    platform::AnswerApplicationFontFirst(common);
 }
 
 QString family(const QString& designedFace) {

@@ -23,6 +23,14 @@ struct Face {
     qreal baseline; // y of the baseline inside one digit position
 };
 
+QFont faceAskedFor(qint16 style, qint16 size, bool bold) {
+    QFont f(K_Degit::FaceFamily(style));
+    f.setPixelSize(K_Degit::DigitCell(size).height() - 2);
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
 // The three digit faces draw their "8" about 0.816 of the pixel size wide.
 constexpr qreal kEightPerPixel = 0.816;
 
@@ -58,11 +66,8 @@ const Face& faceFor(qint16 style, qint16 size, bool bold) {
     if (it != cache.end())
         return *it;
     const QSize cell = K_Degit::DigitCell(size);
-    const int pixelSize = cell.height() - 2;
-    QFont f(K_Degit::FaceFamily(style));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    f.setHintingPreference(QFont::PreferNoHinting);
+    QFont f = faceAskedFor(style, size, bold);
+    const int pixelSize = f.pixelSize();
     const int guess = stretchFor(kEightPerPixel * pixelSize, cell.width());
     QFont narrowed = f;
     if (guess != 100)
@@ -131,6 +136,10 @@ QSize K_Degit::DigitCell(qint16 degitSize) {
 
 QFont K_Degit::DigitFont(qint16 degitStyle, qint16 degitSize, bool bold) {
     return faceFor(degitStyle, degitSize, bold).font;
+}
+
+QFont K_Degit::FaceAskedFor() const {
+    return faceAskedFor(degitStyle_, degitSize_, digitBold_);
 }
 
 QString K_Degit::FaceFamily(qint16 degitStyle) {

@@ -71,6 +71,9 @@ public:
     static QString FaceFamily(qint16 degitStyle);
     // The font the digits of a style and size class are drawn in.
     static QFont DigitFont(qint16 degitStyle, qint16 degitSize, bool bold);
+    // The face and size this cell will draw in, as asked for before any measuring (the drawn font
+    // may be narrower).
+    QFont FaceAskedFor() const;
 
 signals:
     void DblClick();
