@@ -34,12 +34,12 @@ ListFn fontconfigList() {
 // Where this thread notes the faces it lists, while it does.
 thread_local QList<platform::fontanswers::ListedFace>* listing = nullptr;
 
-// A face as listed; none without a file.
-bool noteFace(const FcPattern* face, QList<platform::fontanswers::ListedFace>& to) {
+// Notes a face as listed; a face without a file is none the toolkit loads.
+void noteFace(const FcPattern* face, QList<platform::fontanswers::ListedFace>& to) {
     platform::fontanswers::ListedFace listed;
     FcChar8* text = nullptr;
     if (FcPatternGetString(face, FC_FILE, 0, &text) != FcResultMatch)
-        return false;
+        return;
     listed.file = reinterpret_cast<const char*>(text);
     for (int n = 0; FcPatternGetString(face, FC_FAMILY, n, &text) == FcResultMatch; ++n)
         listed.families.append(QByteArray(reinterpret_cast<const char*>(text)));
@@ -49,7 +49,6 @@ bool noteFace(const FcPattern* face, QList<platform::fontanswers::ListedFace>& t
     listed.slant = FC_SLANT_ROMAN;
     FcPatternGetInteger(face, FC_SLANT, 0, &listed.slant);
     to.append(listed);
-    return true;
 }
 
 struct Kept {
