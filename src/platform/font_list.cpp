@@ -169,6 +169,9 @@ FontListReader::Font asAskedFor(const QFont& f, qreal dpi) {
 } // namespace
 
 QList<FontListReader::Font> FontsOf(const QList<QWidget*>& windows, const QList<QFont>& drawnBesides) {
+    QList<FontListReader::Font> fonts;
+    if (windows.isEmpty())
+        return fonts;
     // Each font once, with a widget it is drawn on (for its resolution); most widgets share one.
     // What does not show with the windows, or shows no text, loads no font in their first paint.
     QList<std::pair<QFont, const QWidget*>> drawn;
@@ -194,12 +197,10 @@ QList<FontListReader::Font> FontsOf(const QList<QWidget*>& windows, const QList<
                 note(w->font(), w);
     }
     for (const QFont& f : drawnBesides)
-        if (!windows.isEmpty())
-            note(f, windows.first());
+        note(f, windows.first());
     // The application's font is handed over on its own, sooner (AnswerApplicationFontFirst).
     const QFont common;
     drawn.removeIf([&common](const std::pair<QFont, const QWidget*>& e) { return e.first == common; });
-    QList<FontListReader::Font> fonts;
     for (const auto& [f, on] : std::as_const(drawn)) {
         const FontListReader::Font font = asAskedFor(f, on->logicalDpiY());
         if (!fonts.contains(font))

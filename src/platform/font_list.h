@@ -76,7 +76,6 @@ private:
     QList<Font> fonts_;
     std::thread reader_;
     std::thread first_; // answers the first font
-
 };
 
 // Called before the first text is measured: returns once the running reader, if there is one, has
