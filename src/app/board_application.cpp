@@ -1,6 +1,7 @@
 #include "app/board_application.h"
 
 #include "platform/message_box.h"
+#include "platform/paint_tasks.h"
 #include "platform/style_pictures.h"
 #include "platform/vb_error.h"
 
@@ -37,6 +38,11 @@ BoardApplication::BoardApplication(int& argc, char** argv)
 
 bool BoardApplication::notify(QObject* receiver, QEvent* event) {
     try {
+        if (event->type() == QEvent::Paint) {
+            // The fills Qt would hand to its thread pool are drawn here (platform/paint_tasks.h).
+            const platform::PaintingHere here;
+            return QApplication::notify(receiver, event);
+        }
         return QApplication::notify(receiver, event);
     } catch (const vb::Error& e) {
         MsgBox(e.message(), vb::vbCritical);
