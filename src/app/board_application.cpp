@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "platform/paint_tasks.h"
+#include "platform/quiet_accessibility.h"
 #include "platform/style_pictures.h"
 #include "platform/vb_error.h"
 
@@ -31,6 +32,9 @@ int& beforeWindowSystem(int& argc) {
 
 BoardApplication::BoardApplication(int& argc, char** argv)
     : QApplication(beforeWindowSystem(argc), argv), fontList_(std::move(startedFontList())) {
+    // Building the windows sets hundreds of captions; nothing needs their notices unless a screen
+    // reader listens (platform/quiet_accessibility.h).
+    platform::DropAccessibilityNoticesWhileUnheard();
     // The panel's first paint draws group boxes.
     platform::CacheStylePictures();
     fontList_->applicationReady();

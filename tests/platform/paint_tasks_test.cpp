@@ -1,8 +1,8 @@
 // The fills Qt hands to its thread pool, drawn where the painting is. The tests run in the board's
 // own application object, whose painting runs in PaintingHere.
-#include "app/board_application.h"
 #include "platform/paint_tasks.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QThread>
@@ -71,11 +71,4 @@ TEST(PaintingHere, TheApplicationPaintsItsWidgetsSo) {
     for (int i = 0; i < 100 && platform::PoolTasksRunHere() == before; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_GE(platform::PoolTasksRunHere() - before, 2);
-}
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    BoardApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }
