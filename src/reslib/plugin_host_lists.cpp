@@ -22,7 +22,10 @@ int32_t ZX4_SetPlgComment(const QString& path, QPlainTextEdit* box) {
     const auto entry = box ? readable(path) : nullptr;
     if (!entry)
         return 0;
-    box->setPlainText(detail::throughCodePage(entry->plugin.notes));
+    // Into the box's document: the box's own setPlainText also moves a cursor over the new text,
+    // which lays it out at once, while the options dialog that holds the box stays hidden until the
+    // user opens it. Shown, the notes look the same either way.
+    box->document()->setPlainText(detail::throughCodePage(entry->plugin.notes));
     return 1;
 }
 

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -97,6 +98,21 @@ TEST_F(PluginPage, ChoosingAPluginListsItsPropertiesNotesAndCompanies) {
     EXPECT_EQ(panel().Combo1->count(), 0);
     EXPECT_EQ(panel().picSeirikenPrev->size(), QSize(220, 93));
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(PluginPage, TheNotesShowAsTheBoxWouldShowThemFilledItself) {
+    choose(kBarcode);
+    frmOption& o = options();
+    o.show();
+    QCoreApplication::processEvents();
+    const QImage filled = o.txtPlginComment->grab().toImage();
+    const int scroll = o.txtPlginComment->verticalScrollBar()->maximum();
+    o.txtPlginComment->setPlainText(o.txtPlginComment->toPlainText());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(o.txtPlginComment->grab().toImage(), filled);
+    EXPECT_EQ(o.txtPlginComment->verticalScrollBar()->maximum(), scroll);
+    EXPECT_GT(scroll, 0) << "the notes fit the box: the test shows less";
+    o.hide();
 }
 
 TEST_F(PluginPage, CancelKeepsEverythingAndABadFileKeepsAllButTheCompanies) {
