@@ -67,16 +67,22 @@ QT_QPA_PLATFORM=offscreen "$build/bench/fare_bench" --benchmark_filter='BM_LoadR
 "$build/bench/feed_bench" >"$work/feed.txt" 2>/dev/null
 
 frame_ms=16.7
-start_row() { # start_row BENCHMARK FIGURE
+start_row() { # start_row BENCHMARK FIGURE [shown]: with "shown", the figure has no goal of its own
   local line prog bare
   line=$(grep "$1/" "$work/startup.txt")
   prog=$(counter program_us <<<"$line"); bare=$(counter bare_qt_us <<<"$line")
-  row "$2" "$(calc "$prog / 1000") ms" "$(calc "$bare / 1000") ms" "$(calc "$prog / $bare")x" \
-    "<= bare + $frame_ms ms" "$(verdict "$prog - $bare <= $frame_ms * 1000")"
+  if [ "${3:-}" = shown ]; then
+    row "$2" "$(calc "$prog / 1000") ms" "$(calc "$bare / 1000") ms" "$(calc "$prog / $bare")x" "(shown)" ""
+  else
+    row "$2" "$(calc "$prog / 1000") ms" "$(calc "$bare / 1000") ms" "$(calc "$prog / $bare")x" \
+      "<= bare + $frame_ms ms" "$(verdict "$prog - $bare <= $frame_ms * 1000")"
+  fi
 }
 start_row BM_NormalStartAgainstBareQt "normal start (demo settings) -> both windows painted"
 start_row BM_FirstStartAgainstBareQt "first start (no settings file) -> both windows painted"
-start_row BM_NormalStartWithSoundAgainstBareQt "  normal start with the sound output's start, device open"
+# The sound output starts once both windows are painted, beside the running program: the row shows
+# how long after the start its device is open, which the start's goal (the windows) leaves out.
+start_row BM_NormalStartWithSoundAgainstBareQt "  normal start with the sound output's start, device open" shown
 
 demo_settings="$build/bench/demo-settings/604.in4"
 if command -v valgrind >/dev/null && [ -f "$demo_settings" ]; then
