@@ -10,7 +10,9 @@
 // This file's QThreadPool::start(std::function) stands in front of Qt's, for the whole process. A
 // task started on a thread that is painting (a PaintingHere lives on it) runs there at once, before
 // start returns: Qt's fills wait for their pieces straight after starting them, so they are drawn
-// the same, in the same order. A task started anywhere else goes to Qt's pool as before.
+// the same, in the same order. A task started anywhere else goes to Qt's pool as before. A Qt whose
+// pool no longer has this member fails to build here, rather than losing the gain unnoticed; one
+// whose fills go through another pool loses it, which the tests then show.
 namespace platform {
 
 // While one lives on a thread, the thread pool's tasks started on that thread run on it.
